@@ -223,6 +223,23 @@ TEST(CxPainterDC, TextIsUprightAndCentredInItsRectangle)
     EXPECT_LT(canvas.InkInRow(top + 2), canvas.InkInRow(bottom - 2));
 }
 
+TEST(CxPainterDC, PixelModeDrawsWithYDownward)
+{
+    ImageCanvas canvas(120, 40, 96.0);
+    {
+        QPainter painter(&canvas.Image());
+        CxPainterDC dc(painter);
+        dc.SetMapMode(CxMapMode::Pixels);
+        XGDI::CDrawFont font(dc, XGDI::MakeLogFont("ＭＳ ゴシック", 90, dc, false));
+        EXPECT_EQ(dc.GetFont().height, -12);  // 9 pt at 96 dpi
+        CxRect cell{10, 0, 110, 30};
+        dc.DrawText("最小値", cell, CxDT::Left | CxDT::Bottom | CxDT::SingleLine);
+    }
+    const auto [top, bottom] = canvas.InkRows();
+    EXPECT_GE(top, 14);  // the text sits at the bottom of the cell
+    EXPECT_LT(bottom, 30);
+}
+
 TEST(CxPainterDC, OpaqueTextPaintsItsBackgroundAndClipLimitsDrawing)
 {
     ImageCanvas canvas(200, 200, 254.0);
