@@ -105,9 +105,13 @@ INT ReadNumber(std::string_view text)
 }
 
 // A channel field: a flag character that is not used, then the value.
+// White space around the field is skipped as trimming would.
 uint32_t ReadChannelValue(std::string_view field)
 {
-    return field.empty() ? 0u : static_cast<uint32_t>(ReadNumber<int32_t>(field.substr(1)));
+    std::size_t flag = 0;
+    while (flag < field.size() && IsWhiteSpace(field[flag]))
+        ++flag;
+    return flag == field.size() ? 0u : static_cast<uint32_t>(ReadNumber<int32_t>(field.substr(flag + 1)));
 }
 
 char UpperAscii(char c)
@@ -148,7 +152,9 @@ bool ParseLine(std::string_view text, RecordFields& fields, uint32_t (&values)[8
     int index = 0;
     for (std::size_t pos = 0; pos < text.size(); ++index) {
         const std::size_t comma = FindComma(text, pos, ascii);
-        const std::string_view field = Trim(text.substr(pos, comma - pos));
+        // Only the key is trimmed: numbers skip leading white space and stop
+        // at trailing white space by themselves.
+        const std::string_view field = text.substr(pos, comma - pos);
         pos = comma < text.size() ? comma + 1 : text.size();
         if (index >= kFieldCount)
             throw CRecordError("データ異常," + std::string(text));
@@ -159,7 +165,7 @@ bool ParseLine(std::string_view text, RecordFields& fields, uint32_t (&values)[8
             fields.no = ReadNumber<int32_t>(field);
             break;
         case 1:
-            fields.key = field;
+            fields.key = Trim(field);
             break;
         case 2:
             // Read wider than the other numbers so that times after 2038-01-19 work.
@@ -173,7 +179,7 @@ bool ParseLine(std::string_view text, RecordFields& fields, uint32_t (&values)[8
     return false;
 }
 
-CRecordParser::CRecordParser(CMeasures& session) : m_session(session), m_epoch(1970, 1, 1, 0, 0, 0)
+CRecordParser::CRecordParser(CMeasures& session) : m_session(session)
 {
     m_measure.Reset();
     for (int& pending : m_pending)
@@ -206,20 +212,22 @@ void CRecordParser::StoreMeasure()
 void CRecordParser::EndBlock()
 {
     // Blocks of one recorder tend to be alike in size: room for as many rows
-    // as the last one spares the new block most of its growing.
+    // and triggers as the last one spares the new block most of its growing.
     const int lastRowCount = m_measure.m_intervals.GetCount();
+    const int lastTriggerCount = m_measure.m_triggers.GetSize();
     if (m_measure.m_tmStart.IsValid())
         StoreMeasure();
     m_measure.Reset();
     m_measure.m_intervals.Reserve(lastRowCount);
+    m_measure.m_triggers.Reserve(lastTriggerCount);
     for (int& pending : m_pending)
         pending = -1;
     m_currentRow = -1;
 }
 
-CTimeEx CRecordParser::RecordTime(int64_t seconds) const
+CTimeEx CRecordParser::RecordTime(int64_t seconds)
 {
-    return m_epoch + CTimeSpanEx::FromSeconds(seconds);
+    return CTimeEx::FromUnixSeconds(seconds);
 }
 
 void CRecordParser::SetStartIfUnset(const CTimeEx& t)
