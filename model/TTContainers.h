@@ -99,6 +99,9 @@ public:
     const TYPE& GetAt(int i) const { return m_array.GetAt(i); }
     TYPE& ElementAt(int i) { return m_array.ElementAt(i); }
     void RemoveAll() { m_array.RemoveAll(); }
+    // Sizes the array for filling in place, in an order already sorted
+    // (a stored image); Add keeps the order from then on.
+    void SetSize(int size) { m_array.SetSize(size); }
     auto begin() const { return m_array.begin(); }
     auto end() const { return m_array.end(); }
 
