@@ -8,6 +8,7 @@
 #include "graphs/CViewTriggerCtrl.h"
 #include "graphs/CViewTriggerGraph.h"
 #include "model/IErrorReporter.h"
+#include "sheets/CKVZViewView.h"
 #include "sheets/CViewIntvalSheet.h"
 #include "sheets/CViewTriggerSheet.h"
 #include "store/CKVZViewDoc.h"
@@ -37,7 +38,7 @@ namespace {
 
 const QString kFrameTitle = QStringLiteral("ゾルテカビュー");
 const QString kFileFilter = QStringLiteral("ｿﾞﾙﾃｶ (*.kzv)");
-const QString kDefaultPaneState = QStringLiteral("%1 %2 %3 %4").arg(-1).arg(180).arg(-1).arg(0);
+const std::string kDefaultPaneState = QStringLiteral("%1 %2 %3 %4").arg(-1).arg(180).arg(-1).arg(0).toStdString();
 const QSize kDefaultWindowSize(1024, 720);
 
 struct CommandText {
@@ -214,6 +215,7 @@ void CMainFrame::CreateToolBar()
 
 void CMainFrame::CreateDialogBar()
 {
+    addToolBarBreak();
     m_wndDlgBar = addToolBar(QStringLiteral("DialogBar"));
     m_wndDlgBar->setObjectName(QStringLiteral("DialogBar"));
     auto* bar = new QWidget(m_wndDlgBar);
@@ -255,15 +257,21 @@ void CMainFrame::CreateStatusBar()
 
 void CMainFrame::CreateSplitter()
 {
-    m_wndSplitter = new ST_SplitterWnd(QStringLiteral("main"), 0, this);
+    m_wndSplitter = new ST_SplitterWnd(0, this);
+    m_pPrintView = new CKVZViewView(m_doc);
+    m_wndSplitter->CreateMainSplitter(m_pPrintView);
     m_wndSplitter->AddView(1, new CViewIntvalGraph(m_doc));
     m_wndSplitter->AddView(1, new CViewIntvalSheet(m_doc));
     m_wndSplitter->AddView(1, new CViewTriggerGraph(m_doc));
     m_wndSplitter->AddView(1, new CViewTriggerSheet(m_doc));
     m_wndSplitter->AddView(0, new CViewIntvalCtrl(m_doc));
     m_wndSplitter->AddView(0, new CViewTriggerCtrl(m_doc));
-    m_wndSplitter->LoadPaneState(AppSettings().Profile().GetString(
-        QStringLiteral("SplitterWnd"), QStringLiteral("main_Panes_0"), kDefaultPaneState));
+    m_wndSplitter->SetDefaultPaneString(kDefaultPaneState);
+    const CProfileFile profile = AppSettings().Profile();
+    m_wndSplitter->LoadPaneState([&profile](const std::string& section, const std::string& key,
+                                            const std::string& def) {
+        return profile.GetString(Utf8(section), Utf8(key), Utf8(def)).toStdString();
+    });
     setCentralWidget(m_wndSplitter);
     ApplyPaneMode(1);
 }
@@ -428,12 +436,14 @@ void CMainFrame::SetTriggerOrder(int order, const char* message)
 
 void CMainFrame::FocusNextPane(int step)
 {
-    const QList<QWidget*> panes = m_wndSplitter->VisiblePanes();
-    if (panes.isEmpty())
-        return;
+    QList<QWidget*> panes;
+    for (int pane = 0; pane < 2; ++pane) {
+        if (m_wndSplitter->HiddenColumn() != pane)
+            panes.append(m_wndSplitter->View(pane, m_wndSplitter->CurrentView(pane)));
+    }
     qsizetype current = 0;
     for (qsizetype i = 0; i < panes.size(); ++i) {
-        if (panes[i]->isAncestorOf(focusWidget()) || panes[i] == focusWidget())
+        if (panes[i] == focusWidget() || panes[i]->isAncestorOf(focusWidget()))
             current = i;
     }
     const qsizetype next = (current + step + panes.size()) % panes.size();

@@ -8,6 +8,7 @@
 #include <memory>
 
 class CKVZViewDoc;
+class CKVZViewView;
 class ST_SplitterWnd;
 class QAction;
 class QComboBox;
@@ -50,6 +51,7 @@ public:
 
     QAction* Action(int commandId) const;
     ST_SplitterWnd& Splitter() const { return *m_wndSplitter; }
+    CKVZViewView* PrintView() const { return m_pPrintView; }
     QComboBox* CustomerCombo() const { return m_cmbCustomer; }
     QComboBox* MeasNameCombo() const { return m_cmbMeasName; }
     QComboBox* MeasureCombo() const { return m_cmbMeasure; }
@@ -92,5 +94,6 @@ private:
     QPushButton* m_btnShow = nullptr;
     QLabel* m_lblReady = nullptr;
     ST_SplitterWnd* m_wndSplitter = nullptr;
+    CKVZViewView* m_pPrintView = nullptr;
     bool m_bInitialUpdateDone = false;
 };
