@@ -36,18 +36,6 @@ void Report(const std::string& text)
     ErrorReporter().Report(text, IErrorReporter::Icon::Error);
 }
 
-std::string LoadFailureText(const CStoreFile::ReadResult& result, const std::string& path)
-{
-    switch (result.failure) {
-    case CStoreFile::Failure::signature:
-        return "データファイルが壊れている可能性があります\n" + path;
-    case CStoreFile::Failure::version:
-        return "データファイルのバージョンが違いますます\n" + path;
-    default:
-        return "データファイルを読み込めませんでした\n" + path + "\n" + result.description;
-    }
-}
-
 }  // namespace
 
 void CStoreFile::SerializeSettings(CArchive& ar, CStoreData& data)
@@ -141,6 +129,18 @@ CStoreFile::ReadResult CStoreFile::ReadStore(const std::string& bytes, CStoreDat
     }
 }
 
+std::string CStoreFile::FailureMessage(const ReadResult& result, const std::string& path)
+{
+    switch (result.failure) {
+    case Failure::signature:
+        return "データファイルが壊れている可能性があります\n" + path;
+    case Failure::version:
+        return "データファイルのバージョンが違いますます\n" + path;
+    default:
+        return "データファイルを読み込めませんでした\n" + path + "\n" + result.description;
+    }
+}
+
 std::string CStoreFile::DamagedCopyName(const std::string& path, std::time_t now)
 {
     std::tm tm{};
@@ -180,7 +180,7 @@ bool CStoreFile::Load(const std::string& path, CStoreData& data)
         return true;
     file.Close();
     CopyAside(path);
-    Report(LoadFailureText(result, path));
+    Report(FailureMessage(result, path));
     return false;
 }
 

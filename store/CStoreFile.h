@@ -27,6 +27,9 @@ public:
     // reported; the result says what happened.
     static ReadResult ReadStore(const std::string& bytes, CStoreData& data);
 
+    // The message for the user about a failed read of the store at path.
+    static std::string FailureMessage(const ReadResult& result, const std::string& path);
+
     // Loads the store file at path into data. On any failure the file is
     // first copied aside (DamagedCopyName) so that nothing a repair could
     // recover is lost when the store is saved again, then the failure is
