@@ -5,6 +5,7 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("KVZView"));
     CKVZViewApp viewer(CAppOptions::FromCommandLine(QApplication::arguments()));
     if (!viewer.InitInstance())
         return 1;

@@ -143,3 +143,20 @@ TEST(AppSettingsPlacement, NormalRectangleFallsBackWhenNeitherCornerIsOnScreen)
 }
 
 }  // namespace
+
+#include "app/CKVZViewApp.h"
+
+#include <QStandardPaths>
+
+namespace {
+
+TEST(AppHomeFolder, OptionThenProgramFolderThenApplicationData)
+{
+    QTemporaryDir program;
+    EXPECT_EQ(CKVZViewApp::ResolveHomeDir(QStringLiteral("/srv/kvz/"), program.path()), QStringLiteral("/srv/kvz"));
+    EXPECT_EQ(CKVZViewApp::ResolveHomeDir(QString(), program.path()), program.path());
+    EXPECT_EQ(CKVZViewApp::ResolveHomeDir(QString(), QStringLiteral("/nonexistent/program/folder")),
+              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
+}  // namespace
