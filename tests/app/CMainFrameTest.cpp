@@ -1,14 +1,17 @@
+#include "app/CAboutDlg.h"
 #include "app/CAppSettings.h"
 #include "app/CKVZViewApp.h"
 #include "app/CMainFrame.h"
 #include "model/IErrorReporter.h"
 #include "store/CKVZViewDoc.h"
+#include "store/CStoreFile.h"
 #include "store/KVZHints.h"
 #include "support/ST_SplitterWnd.h"
 #include "tests/common/QtTestSupport.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QShortcut>
 #include <QTemporaryDir>
@@ -51,9 +54,20 @@ protected:
                                                  QStringLiteral("<missing>"));
     }
 
-    void Start()
+    // A store file elsewhere holding one customer.
+    QString ForeignStore(const std::string& customer) const
+    {
+        CStoreData data;
+        data.m_customers.ElementAt(data.m_customers.FindOrAdd(customer)).m_strName = customer;
+        const QString path = m_home.filePath(QStringLiteral("other.kzv"));
+        EXPECT_TRUE(CStoreFile::Save(path.toStdString(), data));
+        return path;
+    }
+
+    void Start(const QString& documentFile = QString())
     {
         CAppOptions options;
+        options.documentFile = documentFile;
         options.homeDir = m_home.path();
         options.programDir = m_home.path();
         options.exeName = QStringLiteral("kvzview");
@@ -292,6 +306,58 @@ TEST_F(MainFrameTest, StatusBarPromptsAndToolTipsCarryTheCommandTexts)
     EXPECT_EQ(Frame().Action(ID_FILE_PRINT)->toolTip(), QStringLiteral("印刷"));
     EXPECT_EQ(Frame().Action(ID_FILE_PRINT)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
     EXPECT_FALSE(Frame().Action(ID_VIEW_TRIG_SHEET)->icon().isNull());
+}
+
+TEST_F(MainFrameTest, StoreNamedOnTheCommandLineSeedsAMissingStore)
+{
+    Start(ForeignStore("持ち込み"));
+    ASSERT_EQ(Frame().CustomerCombo()->count(), 1);
+    EXPECT_EQ(Frame().CustomerCombo()->currentText(), QStringLiteral("持ち込み"));
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("KVZ.DAT - ゾルテカビュー"));
+}
+
+TEST_F(MainFrameTest, StoreNamedOnTheCommandLineGivesWayToTheStoreFile)
+{
+    CStoreData stored;
+    stored.m_customers.ElementAt(stored.m_customers.FindOrAdd("保存済み")).m_strName = "保存済み";
+    ASSERT_TRUE(QDir().mkpath(m_home.filePath(QStringLiteral("DATA"))));
+    ASSERT_TRUE(CStoreFile::Save(m_home.filePath(QStringLiteral("DATA/KVZ.DAT")).toStdString(), stored));
+    Start(ForeignStore("持ち込み"));
+    ASSERT_EQ(Frame().CustomerCombo()->count(), 1);
+    EXPECT_EQ(Frame().CustomerCombo()->currentText(), QStringLiteral("保存済み"));
+}
+
+TEST_F(MainFrameTest, DroppedStoreReplacesTheStoreInMemoryOnly)
+{
+    Start();
+    ASSERT_TRUE(Frame().OpenDocumentFile(ForeignStore("落とした")));
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("other.kzv - ゾルテカビュー"));
+    EXPECT_EQ(Frame().CustomerCombo()->currentText(), QStringLiteral("落とした"));
+
+    Frame().close();
+    CKVZViewDoc reread(AppSettings().m_strDataDir);
+    ASSERT_TRUE(reread.OnOpenDocument(reread.StorePath()));
+    ASSERT_EQ(reread.m_customers.GetCount(), 1);
+    EXPECT_EQ(reread.m_customers.GetAt(0).m_strName, "落とした");
+}
+
+TEST_F(MainFrameTest, NewDocumentKeepsTheStoreUnderTheDefaultTitle)
+{
+    Start();
+    AddMeasure("需要家", "測定", MeasureWithRows(1));
+    Frame().Action(ID_FILE_NEW)->trigger();
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("無題 - ゾルテカビュー"));
+    EXPECT_EQ(Doc().m_customers.GetCount(), 1);
+}
+
+TEST(AboutBox, ShowsProductVersionAndNotice)
+{
+    TestApp();
+    CAboutDlg dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("バージョン情報"));
+    EXPECT_EQ(CAboutDlg::ProductName(), QStringLiteral("KVZView アプリケーション"));
+    EXPECT_EQ(CAboutDlg::VersionLine(), QStringLiteral("Version：2.0.0.2"));
+    EXPECT_FALSE(CAboutDlg::LegalNotice().isEmpty());
 }
 
 }  // namespace
