@@ -42,9 +42,12 @@ public:
     void UpdateCaption();
     void BringToFront();
 
-    // A command whose dialog lives elsewhere: the handler runs it; until one
-    // is installed the command stays disabled. The data transfer takes a
-    // dialog that edits a copy of the customers and returns true on OK.
+    // A command whose dialog lives elsewhere (print, import, export,
+    // customers, environment and communication settings): the handler runs
+    // it; until one is installed the command stays disabled. The data
+    // transfer takes a dialog that edits a copy of the customers and returns
+    // true on OK; the frame files the copy, saves and refreshes. The viewer
+    // installs them in CKVZViewApp::InitInstance.
     void SetCommandHandler(int commandId, std::function<void()> handler);
     using DataTransferDialog = std::function<bool(class CCustomers& customers)>;
     void SetDataTransferDialog(DataTransferDialog dialog);

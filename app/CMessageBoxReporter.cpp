@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QThread>
 
 namespace {
 
@@ -26,7 +27,15 @@ const QString& CMessageBoxReporter::Title()
 
 void CMessageBoxReporter::Report(const std::string& text, Icon icon)
 {
-    QMessageBox box(BoxIcon(icon), Title(), QString::fromStdString(text), QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.exec();
+    // Message boxes live on the user-interface thread; a report from another
+    // thread waits there until the box is closed.
+    const auto show = [&text, icon] {
+        QMessageBox box(BoxIcon(icon), Title(), QString::fromStdString(text), QMessageBox::Ok,
+                        QApplication::activeWindow());
+        box.exec();
+    };
+    if (QThread::currentThread() == qApp->thread())
+        show();
+    else
+        QMetaObject::invokeMethod(qApp, show, Qt::BlockingQueuedConnection);
 }

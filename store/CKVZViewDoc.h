@@ -66,6 +66,10 @@ public:
     const std::string& GetPathName() const { return m_strPathName; }
     void SetPathName(const std::string& path);
     const std::string& GetTitle() const { return m_strTitle; }
+    // The document's modified flag; the viewer never asks to save on exit,
+    // since the store is saved anyway.
+    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+    bool IsModified() const { return m_bModified; }
 
     // Nothing is shown: start time not valid, no channel, no data.
     void ClearShownMeasure();
@@ -81,5 +85,6 @@ private:
     std::string m_strDataDir;
     std::string m_strPathName;
     std::string m_strTitle = kDefaultTitle;
+    bool m_bModified = false;
     std::vector<IKVZView*> m_views;
 };
