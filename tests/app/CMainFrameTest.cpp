@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QShortcut>
+#include <QToolBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -358,6 +359,63 @@ TEST(AboutBox, ShowsProductVersionAndNotice)
     EXPECT_EQ(CAboutDlg::ProductName(), QStringLiteral("KVZView アプリケーション"));
     EXPECT_EQ(CAboutDlg::VersionLine(), QStringLiteral("Version：2.0.0.2"));
     EXPECT_FALSE(CAboutDlg::LegalNotice().isEmpty());
+}
+
+TEST_F(MainFrameTest, SplitterStartsFromTheDefaultLayoutAndTheProfileValue)
+{
+    Start();
+    EXPECT_EQ(Frame().Splitter().PaneKey(), "main_Panes_0");
+    QApplication::processEvents();
+    EXPECT_EQ(Frame().Splitter().PaneSize(0), 180);
+}
+
+TEST_F(MainFrameTest, ProfileHidingTheSelectionColumnGivesWayToModeOne)
+{
+    WriteProfile("[SplitterWnd]\nmain_Panes_0=0 200 -1 300\n");
+    Start();
+    EXPECT_EQ(Doc().m_nPaneMode, 1);
+    EXPECT_EQ(Frame().Splitter().HiddenColumn(), -1);
+    Frame().Action(ID_VIEW_INTV_SHEET)->trigger();
+    EXPECT_EQ(Frame().Splitter().HiddenColumn(), 0);
+}
+
+TEST_F(MainFrameTest, ToolBarHoldsTheCommandsInOrder)
+{
+    Start();
+    const auto* toolBar = Frame().findChild<QToolBar*>(QStringLiteral("ToolBar"));
+    ASSERT_NE(toolBar, nullptr);
+    const int expected[] = {ID_FILE_PRINT, 0, ID_CUSTOMER_INFO, ID_SETT_ENV, 0, ID_DATA_TRANSFER, 0,
+                            ID_VIEW_INTV_GRAPH, ID_VIEW_INTV_SHEET, ID_VIEW_TRIG_GRAPH, ID_VIEW_TRIG_SHEET, 0,
+                            ID_APP_ABOUT};
+    const QList<QAction*> actions = toolBar->actions();
+    ASSERT_EQ(actions.size(), static_cast<qsizetype>(std::size(expected)));
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        if (expected[i] == 0)
+            EXPECT_TRUE(actions[i]->isSeparator()) << i;
+        else
+            EXPECT_EQ(actions[i], Frame().Action(expected[i])) << i;
+    }
+}
+
+TEST_F(MainFrameTest, F6MovesTheFocusBetweenTheShownPanes)
+{
+    Start();
+    QShortcut* next = nullptr;
+    for (QShortcut* shortcut : Frame().findChildren<QShortcut*>()) {
+        if (shortcut->key() == QKeySequence(Qt::Key_F6))
+            next = shortcut;
+    }
+    ASSERT_NE(next, nullptr);
+    QWidget* selection = Frame().Splitter().View(0, Frame().Splitter().CurrentView(0));
+    QWidget* graph = Frame().Splitter().View(1, Frame().Splitter().CurrentView(1));
+    selection->setFocus();
+    const auto focused = [this](QWidget* pane) {
+        return Frame().focusWidget() == pane || pane->isAncestorOf(Frame().focusWidget());
+    };
+    emit next->activated();
+    EXPECT_TRUE(focused(graph));
+    emit next->activated();
+    EXPECT_TRUE(focused(selection));
 }
 
 }  // namespace
