@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 
@@ -73,8 +74,10 @@ bool CKVZViewApp::InitInstance()
     const QString homeDir = ResolveHomeDir(m_options.homeDir, m_options.programDir);
     QDir().mkpath(homeDir);
     m_instance = std::make_unique<CSingleInstance>(homeDir);
-    if (!m_instance->LockStart())
+    if (!m_instance->LockStart()) {
+        qCritical("KVZView: the start lock in %s cannot be taken", qUtf8Printable(m_instance->ServerName()));
         return false;
+    }
     if (m_instance->SignalRunningInstance()) {
         QApplication::beep();
         m_instance->UnlockStart();
@@ -99,6 +102,8 @@ bool CKVZViewApp::InitInstance()
     connect(m_instance.get(), &CSingleInstance::ActivationRequested, m_frame.get(), &CMainFrame::BringToFront);
     m_bStarting = false;
     m_instance->UnlockStart();
+    if (m_bTerminateAfterStart)
+        QTimer::singleShot(0, this, &CKVZViewApp::OnTerminationRequested);
     return true;
 }
 
@@ -140,6 +145,14 @@ void CKVZViewApp::ExitInstance()
 
 void CKVZViewApp::OnTerminationRequested()
 {
+    // During the start the request waits for the start to end; a message
+    // box the start shows (a damaged store) is closed so that it can end.
+    if (m_bStarting) {
+        m_bTerminateAfterStart = true;
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+        return;
+    }
     if (m_frame && m_frame->isVisible())
         m_frame->close();
     QCoreApplication::quit();

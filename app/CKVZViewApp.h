@@ -59,6 +59,7 @@ private:
     std::unique_ptr<CKVZViewDoc> m_doc;
     std::unique_ptr<CMainFrame> m_frame;
     bool m_bStarting = true;  // until the start has completed
+    bool m_bTerminateAfterStart = false;
 };
 
 // The application log ("<base name>%d.LOG" in the home folder).

@@ -177,4 +177,25 @@ TEST_F(StartupTest, ConcurrentStartsLeaveExactlyOneInstance)
     }
 }
 
+TEST_F(StartupTest, TerminationWhileTheStartReportsADamagedStoreStillEndsCleanly)
+{
+    ASSERT_TRUE(QDir().mkpath(m_home.filePath(QStringLiteral("DATA"))));
+    QFile store(m_home.filePath(QStringLiteral("DATA/KVZ.DAT")));
+    ASSERT_TRUE(store.open(QIODevice::WriteOnly));
+    store.write("not a store at all");
+    store.close();
+
+    QProcess& viewer = Launch();
+    const auto copies = [this] {
+        return QDir(m_home.filePath(QStringLiteral("DATA"))).entryList({QStringLiteral("KVZ.DAT_*")});
+    };
+    ASSERT_TRUE(WaitFor([&] { return copies().size() == 1; }));
+    QThread::msleep(200);
+    EXPECT_EQ(Terminate(viewer), 0);
+    EXPECT_EQ(Value("check", "RunningNum"), QStringLiteral("15685"));
+    QFile copy(m_home.filePath(QStringLiteral("DATA/") + copies().front()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("not a store at all"));
+}
+
 }  // namespace
