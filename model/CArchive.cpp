@@ -4,6 +4,7 @@
 #include "model/Cp932.h"
 
 #include <bit>
+#include <cstring>
 
 namespace {
 
@@ -23,8 +24,12 @@ CArchive::CArchive(std::string_view bytes) : m_bStoring(false), m_in(bytes) {}
 void CArchive::WriteLittle(uint64_t v, size_t size)
 {
     char bytes[8];
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(bytes, &v, sizeof bytes);
+    } else {
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    }
     m_out.append(bytes, size);
 }
 
@@ -86,8 +91,12 @@ uint64_t CArchive::ReadLittle(size_t size)
 {
     const std::string_view bytes = ReadBytes(size);
     uint64_t v = 0;
-    for (size_t i = 0; i < size; ++i)
-        v |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&v, bytes.data(), size);
+    } else {
+        for (size_t i = 0; i < size; ++i)
+            v |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+    }
     return v;
 }
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -107,30 +108,25 @@ ssize_t ReadSome(int fd, char* into, size_t size)
 
 }  // namespace
 
-std::string ReadAllBytes(const CxFileHandle& file)
+CFileBytes ReadAllBytes(const CxFileHandle& file)
 {
-    // Read straight into a buffer of the file's size; grow only when the
-    // file grew meanwhile.
+    // Straight into a buffer of the file's size that is not filled first;
+    // a file that grew meanwhile is read to its end.
     struct stat st {};
-    const size_t expected = ::fstat(file.Fd(), &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-    std::string bytes(expected, '\0');
-    size_t used = 0;
+    size_t capacity = ::fstat(file.Fd(), &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    CFileBytes bytes;
+    bytes.m_data = std::make_unique_for_overwrite<char[]>(capacity + 1);
     for (;;) {
-        if (used == bytes.size()) {
-            char chunk[1 << 16];
-            const ssize_t n = ReadSome(file.Fd(), chunk, sizeof chunk);
-            if (n == 0)
-                return bytes;
-            bytes.append(chunk, static_cast<size_t>(n));
-            used += static_cast<size_t>(n);
-            continue;
+        if (bytes.m_size == capacity + 1) {
+            capacity = capacity * 2 + (1 << 16);
+            auto larger = std::make_unique_for_overwrite<char[]>(capacity + 1);
+            std::memcpy(larger.get(), bytes.m_data.get(), bytes.m_size);
+            bytes.m_data = std::move(larger);
         }
-        const ssize_t n = ReadSome(file.Fd(), bytes.data() + used, bytes.size() - used);
-        if (n == 0) {
-            bytes.resize(used);
+        const ssize_t n = ReadSome(file.Fd(), bytes.m_data.get() + bytes.m_size, capacity + 1 - bytes.m_size);
+        if (n == 0)
             return bytes;
-        }
-        used += static_cast<size_t>(n);
+        bytes.m_size += static_cast<size_t>(n);
     }
 }
 

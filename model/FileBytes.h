@@ -1,12 +1,24 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 
 class CxFileHandle;
 
+// The bytes of a file, held without being filled before they were read.
+class CFileBytes {
+public:
+    std::string_view View() const { return {m_data.get(), m_size}; }
+
+private:
+    friend CFileBytes ReadAllBytes(const CxFileHandle& file);
+    std::unique_ptr<char[]> m_data;
+    size_t m_size = 0;
+};
+
 // Every byte of an open file from its current position; CFileException when
 // the system refuses a read.
-std::string ReadAllBytes(const CxFileHandle& file);
+CFileBytes ReadAllBytes(const CxFileHandle& file);
 
 // Replaces the file at path by bytes so that the path always names either the
 // old or the new file, never a part of either: the bytes go to a temporary

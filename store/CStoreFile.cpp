@@ -110,7 +110,7 @@ std::string CStoreFile::WriteStore(CStoreData& data)
     return ar.TakeData();
 }
 
-CStoreFile::ReadResult CStoreFile::ReadStore(const std::string& bytes, CStoreData& data)
+CStoreFile::ReadResult CStoreFile::ReadStore(std::string_view bytes, CStoreData& data)
 {
     try {
         CArchive ar(bytes);
@@ -169,9 +169,9 @@ bool CStoreFile::Load(const std::string& path, CStoreData& data)
         result = {Failure::unreadable, "ファイルを開くことが出来ません"};
     } else {
         try {
-            const std::string bytes = ReadAllBytes(file);
+            const CFileBytes bytes = ReadAllBytes(file);
             file.Close();
-            result = ReadStore(bytes, data);
+            result = ReadStore(bytes.View(), data);
         } catch (const std::exception& e) {
             result = {Failure::unreadable, e.what()};
         }

@@ -1,6 +1,7 @@
 #pragma once
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "model/CArchive.h"
 #include "store/CStoreData.h"
@@ -25,7 +26,7 @@ public:
     // Reads bytes into data. A wrong signature or version leaves data as it
     // was; a failure further on keeps what was read before it. Nothing is
     // reported; the result says what happened.
-    static ReadResult ReadStore(const std::string& bytes, CStoreData& data);
+    static ReadResult ReadStore(std::string_view bytes, CStoreData& data);
 
     // The message for the user about a failed read of the store at path.
     static std::string FailureMessage(const ReadResult& result, const std::string& path);

@@ -17,7 +17,7 @@ bool ReadToolFile(const std::string& command, const std::string& path, std::stri
         return false;
     }
     try {
-        bytes = ReadAllBytes(file);
+        bytes = std::string(ReadAllBytes(file).View());
     } catch (const std::exception& e) {
         err << "kvztool " << command << ": cannot read " << path << ": " << e.what() << '\n';
         return false;
