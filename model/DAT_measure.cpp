@@ -207,12 +207,12 @@ bool WriteDataFile(const std::string& path, CMeasures& measures)
         return false;
     }
     return ReportingFailures([&] {
-        CArchive ar;
-        ar.WriteStringBytes(kMeasSignature);
-        ar.WriteInt32(kFileVersion);
-        ar.SetVersion(kFileVersion);
-        Serialize(ar, measures);
-        WriteFileAtomically(path, ar.Data());
+        WriteFileAtomically(path, [&](CArchive& ar) {
+            ar.WriteStringBytes(kMeasSignature);
+            ar.WriteInt32(kFileVersion);
+            ar.SetVersion(kFileVersion);
+            Serialize(ar, measures);
+        });
     });
 }
 
@@ -228,8 +228,7 @@ bool ReadDataFile(const std::string& path, CMeasures& measures)
     }
     bool readable = true;
     const bool completed = ReportingFailures([&] {
-        const CFileBytes bytes = ReadAllBytes(file);
-        CArchive ar(bytes.View());
+        CArchive ar(file, FileSize(file));
         if (ar.ReadStringBytes() != kMeasSignature) {
             ReportInformation("ファイルが壊れている可能性があります\n" + path);
             readable = false;

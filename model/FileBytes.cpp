@@ -1,12 +1,12 @@
 #include "model/FileBytes.h"
 
+#include "model/CArchive.h"
 #include "model/CArchiveException.h"
 #include "support/OpenFileRetry.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -93,48 +93,21 @@ private:
 
 }  // namespace
 
-namespace {
-
-ssize_t ReadSome(int fd, char* into, size_t size)
+uint64_t FileSize(const CxFileHandle& file)
 {
-    ssize_t n;
-    do {
-        n = ::read(fd, into, size);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0)
-        ThrowSystemError("read");
-    return n;
-}
-
-}  // namespace
-
-CFileBytes ReadAllBytes(const CxFileHandle& file)
-{
-    // Straight into a buffer of the file's size that is not filled first;
-    // a file that grew meanwhile is read to its end.
     struct stat st {};
-    size_t capacity = ::fstat(file.Fd(), &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-    CFileBytes bytes;
-    bytes.m_data = std::make_unique_for_overwrite<char[]>(capacity + 1);
-    for (;;) {
-        if (bytes.m_size == capacity + 1) {
-            capacity = capacity * 2 + (1 << 16);
-            auto larger = std::make_unique_for_overwrite<char[]>(capacity + 1);
-            std::memcpy(larger.get(), bytes.m_data.get(), bytes.m_size);
-            bytes.m_data = std::move(larger);
-        }
-        const ssize_t n = ReadSome(file.Fd(), bytes.m_data.get() + bytes.m_size, capacity + 1 - bytes.m_size);
-        if (n == 0)
-            return bytes;
-        bytes.m_size += static_cast<size_t>(n);
-    }
+    if (::fstat(file.Fd(), &st) != 0)
+        ThrowSystemError("stat");
+    return static_cast<uint64_t>(st.st_size);
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes)
+void WriteFileAtomically(const std::string& path, const std::function<void(CArchive&)>& write)
 {
     const std::filesystem::path target(path);
     TempFile temp(target);
-    temp.Write(bytes);
+    CArchive ar([&](std::string_view bytes) { temp.Write(bytes); });
+    write(ar);
+    ar.Flush();
     temp.SyncAndClose();
     temp.RenameTo(target);
     SyncFolder(target.parent_path());
