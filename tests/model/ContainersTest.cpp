@@ -145,6 +145,19 @@ TEST(TTStrKeyArrayI, OrdersBytesUnsignedAfterFoldingToLowerCase)
     EXPECT_EQ(names, (std::vector<std::string>{"_x", "A", "a1", "b", "C", "工場"}));
 }
 
+TEST(TTStrKeyArrayI, ComparesTheCodePage932Bytes)
+{
+    CCustomers customers;
+    // 山 is 8E 52 and 屍 8E 72: the second bytes must not fold into one key.
+    for (const char* name : {"あ", "屍", "Ａ", "山", "ｱ"})
+        customers.ElementAt(customers.FindOrAdd(name)).m_strName = name;
+    std::vector<std::string> names;
+    for (int i = 0; i < customers.GetCount(); ++i)
+        names.push_back(customers.GetAt(i).m_strName);
+    // Code page 932 order: Ａ 8260, あ 82A0, 山 8E52, 屍 8E72, ｱ B1.
+    EXPECT_EQ(names, (std::vector<std::string>{"Ａ", "あ", "山", "屍", "ｱ"}));
+}
+
 TEST(CTriggersTm, EqualTimesGoBeforeTheFirstEqualMet)
 {
     CTriggersTm sorted;
