@@ -22,8 +22,10 @@ CArchive::CArchive(std::string_view bytes) : m_bStoring(false), m_in(bytes) {}
 
 void CArchive::WriteLittle(uint64_t v, size_t size)
 {
+    char bytes[8];
     for (size_t i = 0; i < size; ++i)
-        m_out += static_cast<char>((v >> (8 * i)) & 0xFF);
+        bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    m_out.append(bytes, size);
 }
 
 void CArchive::WriteInt16(int16_t v) { WriteLittle(static_cast<uint16_t>(v), 2); }
