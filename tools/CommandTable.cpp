@@ -2,12 +2,14 @@
 
 #include "tools/Command.h"
 #include "tools/ParseCommand.h"
+#include "tools/ReceiveCommand.h"
 
 namespace {
 
 // Adding a command: its file pair, and one row here.
 constexpr Command kCommands[] = {
     {"parse", "kvztool parse [--trigg-grouping N] [--summary] FILE", &RunParse},
+    {"receive", "kvztool receive DEVICE-OR-NUMBER [--baud N --data-bits N --parity N --stop-bits N --flow N] OUT.DAT [--name NAME]", &RunReceive},
 };
 
 void PrintUsage(std::ostream& err)
