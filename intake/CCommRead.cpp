@@ -2,8 +2,9 @@
 
 #include "intake/CCommReadList.h"
 #include "model/ILogSink.h"
+#include "support/CPictureEx.h"
+#include "support/PumpMessages.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -72,9 +73,8 @@ void CCommRead::BuildControls()
     m_pStatus = BlackOnWhite(this, QString::fromUtf8(kReceivingText));
     m_pStatus->setObjectName("status");
 
-    m_pAnimation = new QLabel(this);
+    m_pAnimation = new CPictureEx(this);
     m_pAnimation->setObjectName("animation");
-    m_pAnimation->setFixedSize(32, 32);
     m_pProgress = new QProgressBar(this);
     m_pProgress->setObjectName("progress");
     m_pProgress->setRange(0, 1000);
@@ -191,8 +191,7 @@ void CCommRead::StopWorker()
     if (m_worker.IsRunning()) {
         setEnabled(false);
         m_worker.RequestStop();
-        while (m_worker.IsRunning())
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        WaitThreadPumping(m_worker.Thread());
         setEnabled(true);
     }
     m_worker.Join();
@@ -200,11 +199,13 @@ void CCommRead::StopWorker()
 
 void CCommRead::StartAnimation()
 {
+    m_pAnimation->Draw();
     m_pAnimation->show();
 }
 
 void CCommRead::StopAnimation()
 {
+    m_pAnimation->Stop();
     m_pAnimation->hide();
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 class CCommReadList;
+class CPictureEx;
 class ILogSink;
 class QLabel;
 class QListView;
@@ -84,7 +85,7 @@ private:
     CCommReadList* m_pList = nullptr;
     QListView* m_pListView = nullptr;
     QLabel* m_pStatus = nullptr;
-    QWidget* m_pAnimation = nullptr;
+    CPictureEx* m_pAnimation = nullptr;
     QProgressBar* m_pProgress = nullptr;
     QPushButton* m_pBack = nullptr;
 

@@ -2,6 +2,7 @@
 #include "intake/CCommReadList.h"
 #include "intake/CPortMap.h"
 #include "model/ILogSink.h"
+#include "support/CPictureEx.h"
 #include "PtyRecorder.h"
 #include "ReceiveTestSupport.h"
 
@@ -55,7 +56,7 @@ protected:
 
     QPushButton* Button(const char* name) const { return m_dialog->findChild<QPushButton*>(name); }
     void Click(const char* name) { QTest::mouseClick(Button(name), Qt::LeftButton); }
-    QWidget* Animation() const { return m_dialog->findChild<QWidget*>("animation"); }
+    CPictureEx* Animation() const { return m_dialog->findChild<CPictureEx*>("animation"); }
     QString Status() const { return m_dialog->findChild<QLabel*>("status")->text(); }
     bool WaitFinished(int ms = 10000) { return QTest::qWaitFor([&] { return m_finished->count() > 0; }, ms); }
     int Result() const { return m_finished->at(0).at(0).toInt(); }
@@ -172,6 +173,7 @@ TEST_F(CCommReadTest, PortReceptionAnimatesAndEndsWithAccept)
 {
     Click("start");
     EXPECT_TRUE(Animation()->isVisible());
+    EXPECT_TRUE(Animation()->IsPlaying());
     EXPECT_EQ(Status(), "機器からデータを受信中...");
     WaitUntilPortOpen();
     m_pty.Send(JoinLines(SampleLines(), "\r"));
@@ -187,6 +189,7 @@ TEST_F(CCommReadTest, PauseHidesTheAnimationWhileReceptionGoesOn)
     WaitUntilPortOpen();
     Click("pause");
     EXPECT_FALSE(Animation()->isVisible());
+    EXPECT_FALSE(Animation()->IsPlaying());
     EXPECT_TRUE(Status().isEmpty());
     m_pty.Send(JoinLines(SampleLines(), "\r"));
     ASSERT_TRUE(WaitFinished());
