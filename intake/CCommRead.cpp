@@ -275,7 +275,7 @@ void CCommRead::FlushPosted(bool actOnEnd)
         m_pListView->setCurrentIndex(newest);
         m_pListView->scrollTo(newest);
     }
-    if (m_pProgress->isVisible() || m_bFromFile)
+    if (m_bFromFile)
         m_pProgress->setValue(m_nPermille);
     if (succeeded && actOnEnd)
         OnSucceeded();

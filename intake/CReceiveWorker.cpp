@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include <fcntl.h>
@@ -115,19 +116,7 @@ void CReceiveWorker::Stop()
 
 void CReceiveWorker::Run()
 {
-    bool success = true;
-    try {
-        RunSession();
-    } catch (const CRecordError& e) {
-        Post(IReceiveListener::kError, RecordErrorText(e));
-        success = false;
-    } catch (const CxException& e) {
-        Post(IReceiveListener::kError, e.GetMessage());
-        success = false;
-    } catch (const std::exception& e) {
-        Post(IReceiveListener::kError, std::string("受信処理異常,") + e.what());
-        success = false;
-    }
+    bool success = Guarded([this] { RunSession(); });
     if (!m_session.m_bFromFile) {
         Post(IReceiveListener::kText, "シリアルポートクローズ");
         if (!m_session.m_bDebug)
@@ -137,10 +126,25 @@ void CReceiveWorker::Run()
         Post(IReceiveListener::kText, "後処理中...しばらくお待ちください");
     std::this_thread::sleep_for(std::chrono::milliseconds(kBeforeDerivePauseMs));
     // Blocks stored before an error are made complete as well.
-    m_measures.BuildDerived(true, m_session.m_pAppLog);
+    success = Guarded([this] { m_measures.BuildDerived(true, m_session.m_pAppLog); }) && success;
     m_pParser.reset();
     if (!StopRequested())
         Post(success ? IReceiveListener::kSucceeded : IReceiveListener::kFailed, "");
+}
+
+bool CReceiveWorker::Guarded(const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const CRecordError& e) {
+        Post(IReceiveListener::kError, RecordErrorText(e));
+    } catch (const CxException& e) {
+        Post(IReceiveListener::kError, e.GetMessage());
+    } catch (const std::exception& e) {
+        Post(IReceiveListener::kError, std::string("受信処理異常,") + e.what());
+    }
+    return false;
 }
 
 void CReceiveWorker::RunSession()

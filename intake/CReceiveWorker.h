@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -54,6 +55,8 @@ public:
 
 private:
     void Run();
+    // Runs step; an exception becomes the session's error text (false).
+    bool Guarded(const std::function<void()>& step);
     void RunSession();
     void ReadFile();
     void ReadPort();
