@@ -1,5 +1,6 @@
 #include "tools/ParseCommand.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <ostream>
