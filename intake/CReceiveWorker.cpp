@@ -26,6 +26,8 @@ constexpr int kLinePauseMs = 1;
 constexpr int kAfterOpenPauseMs = 300;
 constexpr int kBeforeDerivePauseMs = 10;
 constexpr int kLineTimeoutAfterFirstMs = 3000;
+constexpr int kOpenRetryMs = 200;
+constexpr auto kOpenWait = std::chrono::seconds(60);
 
 std::string FullPath(const std::string& path)
 {
@@ -164,8 +166,11 @@ void CReceiveWorker::ReadFile()
     if (path.empty() || !std::filesystem::is_regular_file(path, ec))
         throw CxException("ファイルが存在しません:" + path);
     CxFileHandle handle;
-    if (OpenFileRetry(path, handle, O_RDONLY, ShareMode::denyWrite) != 0)
+    if (!OpenUnlessStopped(path, handle)) {
+        if (StopRequested())
+            return;
         throw CxException("ファイルがオープン出来ません:" + path);
+    }
     std::unique_ptr<std::FILE, FileCloser> file(::fdopen(::dup(handle.Fd()), "rb"));
     if (!file)
         throw CxException("ファイルがオープン出来ません:" + path);
@@ -188,6 +193,21 @@ void CReceiveWorker::ReadFile()
     }
     if (!StopRequested())
         m_listener.Progress(1000);
+}
+
+// Tries every 200 ms for up to 60 s, as OpenFileRetry does, but gives up as
+// soon as the session is stopped: a file locked by another program must not
+// hold up "戻る".
+bool CReceiveWorker::OpenUnlessStopped(const std::string& path, CxFileHandle& handle)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kOpenWait;
+    for (;;) {
+        const int result = OpenFileRetry(path, handle, O_RDONLY, ShareMode::denyWrite, std::chrono::milliseconds(0));
+        if (result != -3)
+            return result == 0;
+        if (std::chrono::steady_clock::now() >= deadline || !PauseUnlessStopped(kOpenRetryMs))
+            return false;
+    }
 }
 
 void CReceiveWorker::ReadPort()
