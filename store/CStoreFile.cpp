@@ -36,18 +36,6 @@ void Report(const std::string& text)
     ErrorReporter().Report(text, IErrorReporter::Icon::Error);
 }
 
-std::string LoadFailureText(const CStoreFile::ReadResult& result, const std::string& path)
-{
-    switch (result.failure) {
-    case CStoreFile::Failure::signature:
-        return "データファイルが壊れている可能性があります\n" + path;
-    case CStoreFile::Failure::version:
-        return "データファイルのバージョンが違いますます\n" + path;
-    default:
-        return "データファイルを読み込めませんでした\n" + path + "\n" + result.description;
-    }
-}
-
 }  // namespace
 
 void CStoreFile::SerializeSettings(CArchive& ar, CStoreData& data)
@@ -111,21 +99,31 @@ void CStoreFile::SerializeCustomers(CArchive& ar, CCustomers& customers)
     }
 }
 
-std::string CStoreFile::WriteStore(CStoreData& data)
+void CStoreFile::WriteStore(CArchive& ar, CStoreData& data)
 {
-    CArchive ar;
     ar.WriteStringBytes(kSignature);
     ar.WriteInt32(kFileVersion);
     ar.SetVersion(kFileVersion);
     SerializeSettings(ar, data);
     SerializeCustomers(ar, data.m_customers);
+}
+
+std::string CStoreFile::WriteStore(CStoreData& data)
+{
+    CArchive ar;
+    WriteStore(ar, data);
     return ar.TakeData();
 }
 
-CStoreFile::ReadResult CStoreFile::ReadStore(const std::string& bytes, CStoreData& data)
+CStoreFile::ReadResult CStoreFile::ReadStore(std::string_view bytes, CStoreData& data)
+{
+    CArchive ar(bytes);
+    return ReadStore(ar, data);
+}
+
+CStoreFile::ReadResult CStoreFile::ReadStore(CArchive& ar, CStoreData& data)
 {
     try {
-        CArchive ar(bytes);
         if (ar.ReadStringBytes() != kSignature)
             return {Failure::signature, "signature"};
         ar.SetVersion(ar.ReadInt32());
@@ -138,6 +136,18 @@ CStoreFile::ReadResult CStoreFile::ReadStore(const std::string& bytes, CStoreDat
         return {Failure::damaged, "メモリ不足"};
     } catch (const std::exception& e) {
         return {Failure::damaged, e.what()};
+    }
+}
+
+std::string CStoreFile::FailureMessage(const ReadResult& result, const std::string& path)
+{
+    switch (result.failure) {
+    case Failure::signature:
+        return "データファイルが壊れている可能性があります\n" + path;
+    case Failure::version:
+        return "データファイルのバージョンが違いますます\n" + path;
+    default:
+        return "データファイルを読み込めませんでした\n" + path + "\n" + result.description;
     }
 }
 
@@ -169,9 +179,8 @@ bool CStoreFile::Load(const std::string& path, CStoreData& data)
         result = {Failure::unreadable, "ファイルを開くことが出来ません"};
     } else {
         try {
-            const std::string bytes = ReadAllBytes(file);
-            file.Close();
-            result = ReadStore(bytes, data);
+            CArchive ar(file, FileSize(file));
+            result = ReadStore(ar, data);
         } catch (const std::exception& e) {
             result = {Failure::unreadable, e.what()};
         }
@@ -180,14 +189,14 @@ bool CStoreFile::Load(const std::string& path, CStoreData& data)
         return true;
     file.Close();
     CopyAside(path);
-    Report(LoadFailureText(result, path));
+    Report(FailureMessage(result, path));
     return false;
 }
 
 bool CStoreFile::Save(const std::string& path, CStoreData& data)
 {
     try {
-        WriteFileAtomically(path, WriteStore(data));
+        WriteFileAtomically(path, [&](CArchive& ar) { WriteStore(ar, data); });
         return true;
     } catch (const std::bad_alloc&) {
         Report("データファイルを保存できませんでした\n" + path + "\nメモリ不足");

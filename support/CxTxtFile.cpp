@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <system_error>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -41,7 +42,9 @@ bool CxTxtFile::FillBuffer()
     do {
         n = ::read(m_file.Fd(), chunk, sizeof chunk);
     } while (n < 0 && errno == EINTR);
-    if (n <= 0) {
+    if (n < 0)
+        throw std::system_error(errno, std::generic_category(), "reading " + m_strPath);
+    if (n == 0) {
         m_bEnd = true;
         m_file.Close();
         return false;

@@ -20,7 +20,8 @@ public:
     void SetSource(std::string text);
 
     // The next line, or nullptr at the end; counts the lines. The caller
-    // may change the line until the next call.
+    // may change the line until the next call. Throws std::system_error
+    // when the system refuses a read.
     std::string* ReadLine();
     const std::string& GetLine() const { return m_strLine; }
     int GetLineNo() const { return m_nLineNo; }
