@@ -76,6 +76,22 @@ TEST_F(CReceiveWorkerTest, FileEndsWithTheMeasurementsAndSuccess)
     EXPECT_EQ(m_listener.ProgressSteps().back(), 1000);
 }
 
+TEST_F(CReceiveWorkerTest, FileLinesMayEndInLineFeedOrCarriageReturnAlone)
+{
+    for (const std::string end : {"\n", "\r"}) {
+        CMeasures measures;
+        CollectingListener listener;
+        CReceiveWorker worker(m_port, measures, listener);
+        CReceiveSession session;
+        session.m_bFromFile = true;
+        session.m_strPath = m_folder.File("sample.txt", JoinLines(SampleLines(), end));
+        worker.Start(session);
+        worker.Join();
+        EXPECT_EQ(listener.EndCodes(), std::vector<int>{IReceiveListener::kSucceeded});
+        EXPECT_EQ(measures.GetCount(), 3);
+    }
+}
+
 TEST_F(CReceiveWorkerTest, MissingFileOrFolderIsNotThere)
 {
     const std::string missing = m_folder.Path() + "/missing.txt";
