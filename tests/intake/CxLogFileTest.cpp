@@ -1,5 +1,7 @@
 #include "intake/CxLogFile.h"
 
+#include "tests/common/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -39,14 +41,6 @@ protected:
     std::time_t Now() const override { return now; }
     uint32_t Tick() const override { return tick; }
 };
-
-std::string ReadAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class CxLogFileTest : public ::testing::Test {
 protected:
@@ -97,7 +91,7 @@ TEST_F(CxLogFileTest, EntriesAppendWithLineEnds)
     log.Write("first", false, true);
     log.Write("sec", false, false);
     log.Write("ond", false, true);
-    EXPECT_EQ(ReadAll(dir / "COMM_1.LOG"), "first\r\nsecond\r\n");
+    EXPECT_EQ(ReadFileBytes(dir / "COMM_1.LOG"), "first\r\nsecond\r\n");
 }
 
 TEST_F(CxLogFileTest, FileOfAnEarlierPeriodStartsAfresh)
@@ -105,10 +99,10 @@ TEST_F(CxLogFileTest, FileOfAnEarlierPeriodStartsAfresh)
     log.Write("old", false, true);
     log.now = LocalTime(1998, 1, 10);
     log.Write("same period", false, true);
-    EXPECT_EQ(ReadAll(dir / "COMM_1.LOG"), "old\r\nsame period\r\n");
+    EXPECT_EQ(ReadFileBytes(dir / "COMM_1.LOG"), "old\r\nsame period\r\n");
     log.now = LocalTime(1998, 2, 6);  // 28 days on: period 5 uses slot 1 again
     log.Write("new", false, true);
-    EXPECT_EQ(ReadAll(dir / "COMM_1.LOG"), "new\r\n");
+    EXPECT_EQ(ReadFileBytes(dir / "COMM_1.LOG"), "new\r\n");
 }
 
 TEST_F(CxLogFileTest, OversizedFileStartsAfresh)
@@ -116,9 +110,9 @@ TEST_F(CxLogFileTest, OversizedFileStartsAfresh)
     log.m_nMaxSize = 10;
     log.Write("0123456789", false, false);
     log.Write("x", false, false);  // 10 bytes: not above the limit
-    EXPECT_EQ(ReadAll(dir / "COMM_1.LOG"), "0123456789x");
+    EXPECT_EQ(ReadFileBytes(dir / "COMM_1.LOG"), "0123456789x");
     log.Write("y", false, false);
-    EXPECT_EQ(ReadAll(dir / "COMM_1.LOG"), "y");
+    EXPECT_EQ(ReadFileBytes(dir / "COMM_1.LOG"), "y");
 }
 
 TEST_F(CxLogFileTest, UnopenableFileFallsBackToTheELog)
@@ -127,7 +121,7 @@ TEST_F(CxLogFileTest, UnopenableFileFallsBackToTheELog)
     std::ofstream(dir / "COMM_1.LOG" / "keep") << "x";
     log.m_nOpenWait = 200;
     log.Write("fallback", false, true);
-    EXPECT_EQ(ReadAll(dir / "COMM_E.LOG"), "fallback\r\n");
+    EXPECT_EQ(ReadFileBytes(dir / "COMM_E.LOG"), "fallback\r\n");
 }
 
 TEST_F(CxLogFileTest, StampCarriesTicksAndTheirDifference)
@@ -137,7 +131,7 @@ TEST_F(CxLogFileTest, StampCarriesTicksAndTheirDifference)
     log.tick = 5123;
     log.now += 1;
     log.Write("b", true, true);
-    const std::string text = ReadAll(dir / "COMM_1.LOG");
+    const std::string text = ReadFileBytes(dir / "COMM_1.LOG");
     const std::regex line(R"((\d\d)/(\d\d) (\d\d):(\d\d):(\d\d)\[(\d{8})\]\( *(\d+)\)b\r\n$)");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(text, m, line)) << text;
@@ -153,7 +147,7 @@ TEST_F(CxLogFileTest, PlainStampWithoutTicks)
 {
     log.m_bTick = 0;
     log.Printf("n=%d", 42);
-    EXPECT_EQ(ReadAll(dir / "COMM_1.LOG"), "01/09 12:00:00 n=42\r\n");
+    EXPECT_EQ(ReadFileBytes(dir / "COMM_1.LOG"), "01/09 12:00:00 n=42\r\n");
 }
 
 TEST_F(CxLogFileTest, EmptyBaseWritesNothing)
@@ -189,6 +183,6 @@ TEST_F(CxLogFileTest, WriterWaitsForTheHolderOfTheLock)
     EXPECT_FALSE(fs::exists(name));
     (void)!::write(release[1], &c, 1);
     writer.get();
-    EXPECT_EQ(ReadAll(name), "after\r\n");
+    EXPECT_EQ(ReadFileBytes(name), "after\r\n");
     ::waitpid(child, nullptr, 0);
 }

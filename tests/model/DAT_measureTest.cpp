@@ -4,6 +4,8 @@
 #include "tests/model/ReporterSpy.h"
 #include "tests/model/SampleMeasures.h"
 
+#include "tests/common/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,19 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const fs::path& p, const std::string& bytes)
-{
-    std::ofstream(p, std::ios::binary) << bytes;
-}
 
 std::string BodyBytes(CMeasures measures)
 {
@@ -83,7 +72,7 @@ TEST_F(DataFileTest, EmptyMeasuresAreSignatureVersionNineEmptyStringsAndCount)
     ASSERT_TRUE(DataFileSerialize(path, empty, true));
     const std::string expected = std::string("\x10meas_20140817-v2", 17) + std::string("\x08\0\0\0", 4) +
                                  std::string(9, '\0') + std::string(2, '\0');
-    EXPECT_EQ(ReadFile(path), expected);
+    EXPECT_EQ(ReadFileBytes(path), expected);
     EXPECT_TRUE(spy.entries.empty());
 }
 
@@ -101,7 +90,7 @@ TEST_F(DataFileTest, WriteReadWriteIsByteIdentical)
     EXPECT_EQ(read.GetAt(1).m_triggers.GetSize(), 3);
     const std::string second = (dir / "again.DAT").string();
     ASSERT_TRUE(DataFileSerialize(second, read, true));
-    EXPECT_TRUE(ReadFile(second) == ReadFile(path));
+    EXPECT_TRUE(ReadFileBytes(second) == ReadFileBytes(path));
     EXPECT_TRUE(spy.entries.empty());
 }
 
@@ -136,7 +125,7 @@ TEST_F(DataFileTest, RecordImagesHaveTheirFixedSizes)
 
 TEST_F(DataFileTest, OlderVersionsHaveNoChannelNames)
 {
-    WriteFile(path, HeaderOnlyFile(kMeasSignature, 7, false));
+    WriteFileBytes(path, HeaderOnlyFile(kMeasSignature, 7, false));
     CMeasures read = SampleMeasures();
     ASSERT_TRUE(DataFileSerialize(path, read, false));
     EXPECT_EQ(read.m_strName, "old");
@@ -158,7 +147,7 @@ TEST_F(DataFileTest, RefusedFilesGetTheirMessages)
     };
     for (const Case& c : cases) {
         spy.entries.clear();
-        WriteFile(path, c.bytes);
+        WriteFileBytes(path, c.bytes);
         CMeasures read = SampleMeasures();
         EXPECT_FALSE(DataFileSerialize(path, read, false));
         ASSERT_EQ(spy.entries.size(), 1u);
@@ -172,8 +161,8 @@ TEST_F(DataFileTest, TruncatedFileKeepsWhatWasReadAndReportsAnArchiveError)
 {
     CMeasures original = SampleMeasures();
     ASSERT_TRUE(DataFileSerialize(path, original, true));
-    const std::string whole = ReadFile(path);
-    WriteFile(path, whole.substr(0, whole.size() - 100));
+    const std::string whole = ReadFileBytes(path);
+    WriteFileBytes(path, whole.substr(0, whole.size() - 100));
     CMeasures read;
     EXPECT_FALSE(DataFileSerialize(path, read, false));
     ASSERT_EQ(spy.entries.size(), 1u);
@@ -200,7 +189,7 @@ TEST_F(DataFileTest, HugeCountsAreRefusedBeforeAnyAllocation)
             continue;
         std::string hostile = file;
         hostile.replace(at, 2, std::string("\xff\xff\xff\xff\xff\xff", 6));
-        WriteFile(path, hostile);
+        WriteFileBytes(path, hostile);
         spy.entries.clear();
         CMeasures read;
         if (!DataFileSerialize(path, read, false))
@@ -244,10 +233,10 @@ TEST_F(DataFileTest, AFailedWriteLeavesTheOldFile)
 {
     CMeasures measures = SampleMeasures();
     ASSERT_TRUE(DataFileSerialize(path, measures, true));
-    const std::string before = ReadFile(path);
+    const std::string before = ReadFileBytes(path);
     measures.m_strChName[3] = "😀";
     EXPECT_FALSE(DataFileSerialize(path, measures, true));
-    EXPECT_TRUE(ReadFile(path) == before);
+    EXPECT_TRUE(ReadFileBytes(path) == before);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 

@@ -5,6 +5,8 @@
 #include "tests/model/ReporterSpy.h"
 #include "tests/model/SampleMeasures.h"
 
+#include "tests/common/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,19 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const fs::path& p, const std::string& bytes)
-{
-    std::ofstream(p, std::ios::binary) << bytes;
-}
 
 std::string Int32(int32_t v)
 {
@@ -118,7 +107,7 @@ TEST_F(StoreFileTest, WriteReadWriteIsByteIdentical)
     EXPECT_EQ(read.m_customers.GetAt(0).m_strName, "abc");
     EXPECT_EQ(read.m_customers.GetAt(1).GetAt(0).m_strName, "測定1");
     EXPECT_EQ(read.m_customers.GetAt(1).GetAt(1).GetCount(), 2);
-    EXPECT_TRUE(CStoreFile::WriteStore(read) == ReadFile(path));
+    EXPECT_TRUE(CStoreFile::WriteStore(read) == ReadFileBytes(path));
     EXPECT_TRUE(spy.entries.empty());
 }
 
@@ -148,7 +137,7 @@ TEST_F(StoreFileTest, VersionSevenLoadsWithoutChannelNamesAndIsWrittenAsEight)
     ar.WriteCount(1);
     ar.WriteString("名");
     ar.WriteCount(0);
-    WriteFile(path, ar.Data());
+    WriteFileBytes(path, ar.Data());
 
     CStoreData read;
     ASSERT_TRUE(CStoreFile::Load(path.string(), read));
@@ -213,7 +202,7 @@ TEST_F(StoreFileTest, RefusedStoresAreCopiedAsideAndLeaveTheData)
         for (const auto& copy : CopiesBeside(path))
             fs::remove(copy);
         spy.entries.clear();
-        WriteFile(path, c.bytes);
+        WriteFileBytes(path, c.bytes);
         CStoreData data;
         data.m_nComPort = 7;
         EXPECT_FALSE(CStoreFile::Load(path.string(), data));
@@ -225,7 +214,7 @@ TEST_F(StoreFileTest, RefusedStoresAreCopiedAsideAndLeaveTheData)
         const auto copies = CopiesBeside(path);
         ASSERT_EQ(copies.size(), 1u);
         EXPECT_EQ(copies[0].filename().string().size(), std::string("KVZ.DAT_").size() + 14);
-        EXPECT_TRUE(ReadFile(copies[0]) == c.bytes);
+        EXPECT_TRUE(ReadFileBytes(copies[0]) == c.bytes);
     }
 }
 
@@ -237,7 +226,7 @@ TEST_F(StoreFileTest, TruncatedStoreIsCopiedAsideAndKeepsWhatWasRead)
     AddCustomer(original, "b", {"m"});
     const std::string good = CStoreFile::WriteStore(original);
     const std::string truncated = good.substr(0, good.size() - 10);
-    WriteFile(path, truncated);
+    WriteFileBytes(path, truncated);
     CStoreData data;
     EXPECT_FALSE(CStoreFile::Load(path.string(), data));
     ASSERT_EQ(spy.entries.size(), 1u);
@@ -246,7 +235,7 @@ TEST_F(StoreFileTest, TruncatedStoreIsCopiedAsideAndKeepsWhatWasRead)
     EXPECT_EQ(data.m_customers.GetCount(), 1);
     const auto copies = CopiesBeside(path);
     ASSERT_EQ(copies.size(), 1u);
-    EXPECT_TRUE(ReadFile(copies[0]) == truncated);
+    EXPECT_TRUE(ReadFileBytes(copies[0]) == truncated);
 }
 
 TEST_F(StoreFileTest, HostileCountsAreRefused)
@@ -264,12 +253,12 @@ TEST_F(StoreFileTest, FailedSaveLeavesTheOldStore)
     CStoreData data;
     AddCustomer(data, "c", {"m"});
     ASSERT_TRUE(CStoreFile::Save(path.string(), data));
-    const std::string before = ReadFile(path);
+    const std::string before = ReadFileBytes(path);
     AddCustomer(data, "한국", {"m"});
     EXPECT_FALSE(CStoreFile::Save(path.string(), data));
     ASSERT_EQ(spy.entries.size(), 1u);
     EXPECT_TRUE(spy.entries[0].text.starts_with("データファイルを保存できませんでした\n" + path.string()));
-    EXPECT_TRUE(ReadFile(path) == before);
+    EXPECT_TRUE(ReadFileBytes(path) == before);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 
     spy.entries.clear();

@@ -5,6 +5,8 @@
 #include "tests/model/ReporterSpy.h"
 #include "tests/model/SampleMeasures.h"
 
+#include "tests/common/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,14 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // A store of some megabytes, so that a kill often lands inside a save.
 CStoreData StoreWithNames(const std::string& prefix)
@@ -77,7 +71,7 @@ TEST(StoreKill, KilledSavesLeaveTheOldOrTheNewStore)
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
 
-        const std::string now = ReadFile(path);
+        const std::string now = ReadFileBytes(path);
         const bool isA = now == bytesA;
         const bool isB = now == bytesB;
         ASSERT_TRUE(isA || isB) << "round " << round << ": " << now.size() << " bytes";

@@ -1,3 +1,5 @@
+#include "tests/common/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,14 +28,6 @@ ToolRun Tool(const std::vector<std::string>& args)
     std::ostringstream out, err;
     const int status = RunCommand(args, out, err);
     return {status, out.str(), err.str()};
-}
-
-std::string ReadFile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 class FileCommands : public ::testing::Test {
@@ -122,8 +116,8 @@ TEST_F(FileCommands, ExportImportExportIsByteIdentical)
     ASSERT_EQ(Tool({"import", store, Path("first.DAT"), "--customer", "B"}).status, 0);
     const ToolRun run = Tool({"export", store, "--customer", "B", "--name", "測定Ａ", Path("second.DAT")});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(ReadFile(Path("first.DAT")) == ReadFile(Path("second.DAT")));
-    EXPECT_TRUE(ReadFile(Path("first.DAT")) == ReadFile(dat));
+    EXPECT_TRUE(ReadFileBytes(Path("first.DAT")) == ReadFileBytes(Path("second.DAT")));
+    EXPECT_TRUE(ReadFileBytes(Path("first.DAT")) == ReadFileBytes(dat));
     EXPECT_EQ(Tool({"export", store, "--customer", "C", "--name", "測定Ａ", Path("x.DAT")}).status, 1);
     EXPECT_EQ(Tool({"export", store, "--customer", "B", "--name", "none", Path("x.DAT")}).status, 1);
 }
@@ -132,7 +126,7 @@ TEST_F(FileCommands, DamagedFilesAreRefusedAndLeftAlone)
 {
     const std::string dat = Convert("m");
     ASSERT_EQ(Tool({"import", store, dat, "--customer", "c"}).status, 0);
-    std::string bytes = ReadFile(store);
+    std::string bytes = ReadFileBytes(store);
     bytes.resize(bytes.size() / 2);
     std::ofstream(store, std::ios::binary) << bytes;
 
@@ -141,9 +135,9 @@ TEST_F(FileCommands, DamagedFilesAreRefusedAndLeftAlone)
     EXPECT_TRUE(run.err.starts_with("データファイルを読み込めませんでした\n")) << run.err;
     run = Tool({"import", store, dat, "--customer", "c"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(ReadFile(store) == bytes);
+    EXPECT_TRUE(ReadFileBytes(store) == bytes);
 
-    std::string meas = ReadFile(dat);
+    std::string meas = ReadFileBytes(dat);
     meas[17] = 5;  // version 5
     std::ofstream(dat, std::ios::binary) << meas;
     run = Tool({"dump", dat});
