@@ -1,0 +1,269 @@
+#include "intake/RecordParser.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+namespace {
+
+bool IsLeadByte(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+bool IsWhiteSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+std::string_view Trim(std::string_view text)
+{
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && IsWhiteSpace(text[begin]))
+        ++begin;
+    while (end > begin && IsWhiteSpace(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+// Whether the last byte of text is a character of its own rather than the
+// second byte of a double-byte character.
+bool LastByteIsSingle(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i + 1 < text.size())
+        i += IsLeadByte(text[i]) ? 2 : 1;
+    return i == text.size() - 1;
+}
+
+// Position of the next comma at or after pos, double-byte characters
+// skipped as units; text.size() when there is none.
+std::size_t FindComma(std::string_view text, std::size_t pos)
+{
+    while (pos < text.size() && text[pos] != ',')
+        pos += IsLeadByte(text[pos]) ? 2 : 1;
+    return pos < text.size() ? pos : text.size();
+}
+
+// strtol with base 10 at the given width: white space, sign, digits;
+// saturates at the width's limits; 0 without digits.
+template <class INT>
+INT ReadNumber(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsWhiteSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    using UINT = std::make_unsigned_t<INT>;
+    const UINT limit = negative ? UINT(std::numeric_limits<INT>::max()) + 1u : UINT(std::numeric_limits<INT>::max());
+    UINT value = 0;
+    bool saturated = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        const UINT digit = UINT(text[i] - '0');
+        if (saturated || value > (limit - digit) / 10u) {
+            saturated = true;
+            continue;
+        }
+        value = value * 10u + digit;
+    }
+    if (saturated)
+        value = limit;
+    return negative ? static_cast<INT>(UINT(0) - value) : static_cast<INT>(value);
+}
+
+// A channel field: a flag character that is not used, then the value.
+uint32_t ReadChannelValue(std::string_view field)
+{
+    return field.empty() ? 0u : static_cast<uint32_t>(ReadNumber<int32_t>(field.substr(1)));
+}
+
+char UpperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+constexpr int kFieldCount = 11;
+constexpr int kFirstChannelField = 3;
+
+} // namespace
+
+std::string_view CleanLine(char* text, std::size_t size)
+{
+    if (const void* lineFeed = std::memchr(text, '\n', size))
+        size = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - text);
+    for (char* tab = static_cast<char*>(std::memchr(text, '\t', size)); tab;
+         tab = static_cast<char*>(std::memchr(tab, '\t', size - static_cast<std::size_t>(tab - text))))
+        *tab = ' ';
+    if (const void* comment = std::memchr(text, ';', size))
+        size = static_cast<std::size_t>(static_cast<const char*>(comment) - text);
+    std::string_view line = Trim(std::string_view(text, size));
+    if (line.size() >= 2 && line.front() == '"' && line.back() == '"' && LastByteIsSingle(line))
+        line = line.substr(1, line.size() - 2);
+    return line;
+}
+
+void CleanLine(std::string& text)
+{
+    const std::string_view cleaned = CleanLine(text.data(), text.size());
+    text = std::string(cleaned);
+}
+
+bool ParseLine(std::string_view text, RecordFields& fields, uint32_t (&values)[8])
+{
+    fields = RecordFields();
+    int index = 0;
+    for (std::size_t pos = 0; pos < text.size(); ++index) {
+        const std::size_t comma = FindComma(text, pos);
+        const std::string_view field = Trim(text.substr(pos, comma - pos));
+        pos = comma < text.size() ? comma + 1 : text.size();
+        if (index >= kFieldCount)
+            throw CRecordError("データ異常," + std::string(text));
+        switch (index) {
+        case 0:
+            if (field.find('F') != std::string_view::npos)
+                return true;
+            fields.no = ReadNumber<int32_t>(field);
+            break;
+        case 1:
+            fields.key = field;
+            break;
+        case 2:
+            // Read wider than the other numbers so that times after 2038-01-19 work.
+            fields.time = ReadNumber<int64_t>(field);
+            break;
+        default:
+            values[index - kFirstChannelField] = ReadChannelValue(field);
+            break;
+        }
+    }
+    return false;
+}
+
+CRecordParser::CRecordParser(CMeasures& session) : m_session(session), m_epoch(1970, 1, 1, 0, 0, 0)
+{
+    m_measure.Reset();
+    for (int& pending : m_pending)
+        pending = -1;
+}
+
+bool CRecordParser::HandleLine(std::string_view text)
+{
+    RecordFields fields;
+    if (ParseLine(text, fields, m_values)) {
+        if (m_measure.m_tmStart.IsValid())
+            StoreMeasure();
+        return true;
+    }
+    if (fields.no == kEndOfBlock)
+        EndBlock();
+    Dispatch(fields);
+    return false;
+}
+
+void CRecordParser::StoreMeasure()
+{
+    const int pos = m_session.FindOrAdd(m_measure.m_tmStart);
+    m_session.ElementAt(pos) = m_measure;
+}
+
+void CRecordParser::EndBlock()
+{
+    if (m_measure.m_tmStart.IsValid())
+        StoreMeasure();
+    m_measure.Reset();
+    for (int& pending : m_pending)
+        pending = -1;
+    m_currentRow = -1;
+}
+
+CTimeEx CRecordParser::RecordTime(int64_t seconds) const
+{
+    return m_epoch + CTimeSpanEx::FromSeconds(seconds);
+}
+
+void CRecordParser::SetStartIfUnset(const CTimeEx& t)
+{
+    if (!m_measure.m_tmStart.IsValid())
+        m_measure.m_tmStart = t;
+}
+
+void CRecordParser::Dispatch(const RecordFields& fields)
+{
+    if (fields.key.size() != 2)
+        return;
+    const char kind = UpperAscii(fields.key[0]);
+    const char second = UpperAscii(fields.key[1]);
+    const auto signedValue = [this](int i) { return static_cast<int32_t>(m_values[i]); };
+    CIntervals& intervals = m_measure.m_intervals;
+
+    if (kind == 'S' && second == 'F') {
+        intervals.m_nFreqHz = signedValue(0);
+        intervals.m_nCycle = signedValue(1) == 20 ? CIntervals::cycleFast : CIntervals::cycleSlow;
+        intervals.m_nIntervalMin = signedValue(2);
+    } else if (kind == 'S' && second == 'T') {
+        for (int i = 0; i < 8; ++i)
+            m_measure.m_triggers.m_dSetting[i] = m_values[i];
+    } else if (kind == 'V' && second == 'C') {
+        for (int i = 0; i < 8; ++i)
+            m_measure.m_bChUse[i] = signedValue(i) == 1 ? 1 : 0;
+    } else if (kind == 'F' && second == 'X') {
+        const CTimeEx t = RecordTime(fields.time);
+        SetStartIfUnset(t);
+        AddRow(t, CInterval::kindValues, false);
+    } else if (kind == 'F' && (second == 'L' || second == 'H')) {
+        if (m_currentRow < 0)
+            return;
+        CInterval& row = intervals.ElementInSlot(m_currentRow);
+        double(&target)[8] = second == 'L' ? row.m_dMin : row.m_dMax;
+        for (int i = 0; i < 8; ++i)
+            target[i] = m_values[i];
+    } else if (kind == 'P' && (second == 'D' || second == 'R')) {
+        AddRow(RecordTime(fields.time), second == 'D' ? CInterval::kindOutage : CInterval::kindRecovery, true);
+    } else if ((kind == 'T' || kind == 'R') && second >= '1' && second <= '8') {
+        const CTimeEx t = RecordTime(fields.time);
+        if (kind == 'T')
+            AddTrigger(fields, second - '0', t);
+        else
+            RecoverTrigger(second - '0', t);
+    }
+}
+
+void CRecordParser::AddRow(const CTimeEx& t, int32_t kind, bool setKind)
+{
+    CIntervals& intervals = m_measure.m_intervals;
+    m_currentRow = intervals.SlotAt(intervals.FindOrAdd(t));
+    CInterval& row = intervals.ElementInSlot(m_currentRow);
+    if (setKind)
+        row.m_nKind = kind;
+    for (int i = 0; i < 8; ++i)
+        row.m_dCur[i] = m_values[i];
+}
+
+void CRecordParser::AddTrigger(const RecordFields& fields, int ch, const CTimeEx& t)
+{
+    SetStartIfUnset(t);
+    CTrigger trigger;
+    trigger.m_nNo = fields.no;
+    trigger.m_nChOccur = ch;
+    trigger.m_tmOccur = t;
+    for (int i = 0; i < 8; ++i)
+        trigger.m_dOccur[i] = m_values[i];
+    m_pending[ch] = m_measure.m_triggers.Add(trigger);
+}
+
+void CRecordParser::RecoverTrigger(int ch, const CTimeEx& t)
+{
+    if (m_pending[ch] == -1)
+        throw CRecordError("設定超え無しで復帰が発生しています，処理できません");
+    CTrigger& trigger = m_measure.m_triggers.ElementAt(m_pending[ch]);
+    trigger.m_tmRecover = t;
+    trigger.m_nChRecover = ch;
+    for (int i = 0; i < 8; ++i)
+        trigger.m_dRecover[i] = m_values[i];
+    m_pending[ch] = -1;
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+#include "model/CMeasure.h"
+#include "model/ILogSink.h"
+#include "model/TTContainers.h"
+
+// All measurements filed under one measurement name, keyed by start time.
+class CMeasures : public TTKeyArray<CTimeEx, CMeasure> {
+public:
+    std::string m_strName;
+    std::string m_strChName[8];
+
+    int Compare(const CTimeEx& a, const CTimeEx& b) const override { return CTimeEx::Compare(a, b); }
+
+    // Empties the names and the measurements.
+    void Clear();
+    // Derives the trigger orders, groups and outage rows of every measurement.
+    void BuildDerived(bool grouping, ILogSink* log);
+
+protected:
+    const CTimeEx& KeyOf(const CMeasure& element) const override { return element.m_tmStart; }
+};

@@ -1,0 +1,256 @@
+#pragma once
+#include <algorithm>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Growable contiguous array. New elements are value-initialised; a position
+// outside 0 .. size-1 throws std::invalid_argument.
+template <class TYPE, class ARG_TYPE = const TYPE&>
+class TTArray {
+public:
+    int GetSize() const { return static_cast<int>(m_items.size()); }
+    bool IsEmpty() const { return m_items.empty(); }
+    void SetSize(int size) { m_items.resize(static_cast<std::size_t>(size)); }
+    void Reserve(int size) { m_items.reserve(static_cast<std::size_t>(size)); }
+
+    const TYPE& GetAt(int i) const { return m_items[Checked(i)]; }
+    TYPE& ElementAt(int i) { return m_items[Checked(i)]; }
+    const TYPE& operator[](int i) const { return GetAt(i); }
+    TYPE& operator[](int i) { return ElementAt(i); }
+    void SetAt(int i, ARG_TYPE element) { ElementAt(i) = element; }
+
+    int Add(ARG_TYPE element)
+    {
+        m_items.push_back(element);
+        return GetSize() - 1;
+    }
+    void InsertAt(int i, ARG_TYPE element)
+    {
+        if (i < 0 || i > GetSize())
+            throw std::invalid_argument("TTArray::InsertAt: position out of range");
+        m_items.insert(m_items.begin() + i, element);
+    }
+    void RemoveAt(int i) { m_items.erase(m_items.begin() + Checked(i)); }
+    void RemoveAll() { m_items.clear(); }
+
+    auto begin() const { return m_items.begin(); }
+    auto end() const { return m_items.end(); }
+    auto begin() { return m_items.begin(); }
+    auto end() { return m_items.end(); }
+
+private:
+    std::size_t Checked(int i) const
+    {
+        if (i < 0 || i >= GetSize())
+            throw std::invalid_argument("TTArray: position out of range");
+        return static_cast<std::size_t>(i);
+    }
+
+    std::vector<TYPE> m_items;
+};
+
+// Ordering interface with a binary search over sorted keys.
+template <class KEY>
+class TTSortBase {
+public:
+    virtual ~TTSortBase() = default;
+    virtual int GetCount() const = 0;
+    virtual const KEY& GetKeyAt(int i) const = 0;
+    virtual int Compare(const KEY& a, const KEY& b) const = 0;
+
+    // Position of key when found (*pFound = 1), otherwise its insertion position.
+    int Find(const KEY& key, int* pFound = nullptr) const
+    {
+        if (pFound)
+            *pFound = 0;
+        const int count = GetCount();
+        if (count == 0)
+            return 0;
+        int lo = 0;
+        int hi = count - 1;
+        while (lo <= hi) {
+            const int mid = (lo + hi) / 2;
+            const int c = Compare(GetKeyAt(mid), key);
+            if (c > 0) {
+                hi = mid - 1;
+            } else if (c < 0) {
+                lo = mid + 1;
+            } else {
+                if (pFound)
+                    *pFound = 1;
+                return mid;
+            }
+        }
+        return lo;
+    }
+};
+
+// Array kept in ascending order by inserting each element where Find places it.
+template <class TYPE>
+class TTSortArray : public TTSortBase<TYPE> {
+public:
+    int GetCount() const override { return m_array.GetSize(); }
+    const TYPE& GetKeyAt(int i) const override { return m_array.GetAt(i); }
+
+    int GetSize() const { return m_array.GetSize(); }
+    const TYPE& GetAt(int i) const { return m_array.GetAt(i); }
+    TYPE& ElementAt(int i) { return m_array.ElementAt(i); }
+    void RemoveAll() { m_array.RemoveAll(); }
+    auto begin() const { return m_array.begin(); }
+    auto end() const { return m_array.end(); }
+
+    // Inserts before the equal element the search meets first; returns the position.
+    int Add(const TYPE& element)
+    {
+        const int pos = this->Find(element);
+        m_array.InsertAt(pos, element);
+        return pos;
+    }
+
+protected:
+    TTArray<TYPE> m_array;
+};
+
+// Map from unique keys to elements that hold their own key. Elements stay in
+// their slots of m_data; only the integer index m_index moves on insertion,
+// and removed slots wait in m_free for reuse.
+template <class KEY, class TYPE>
+class TTKeyArray : public TTSortBase<KEY> {
+public:
+    TTKeyArray() = default;
+    TTKeyArray(const TTKeyArray& other) : TTSortBase<KEY>() { CopyCompact(other); }
+    TTKeyArray(TTKeyArray&&) noexcept = default;
+    TTKeyArray& operator=(const TTKeyArray& other)
+    {
+        if (this != &other)
+            CopyCompact(other);
+        return *this;
+    }
+    TTKeyArray& operator=(TTKeyArray&&) noexcept = default;
+
+    int GetCount() const override { return m_index.GetSize(); }
+    int GetSize() const { return GetCount(); }
+    const KEY& GetKeyAt(int i) const override { return KeyOf(GetAt(i)); }
+    int Compare(const KEY& a, const KEY& b) const override
+    {
+        if (a == b)
+            return 0;
+        return a < b ? -1 : 1;
+    }
+
+    const TYPE& GetAt(int i) const { return m_data.GetAt(m_index.GetAt(i)); }
+    TYPE& ElementAt(int i) { return m_data.ElementAt(m_index.GetAt(i)); }
+
+    // The slot that holds sorted position i; a slot keeps its element until removed.
+    int SlotAt(int i) const { return m_index.GetAt(i); }
+    TYPE& ElementInSlot(int slot) { return m_data.ElementAt(slot); }
+
+    // Sorted position of the element with key, created empty when absent.
+    int FindOrAdd(const KEY& key)
+    {
+        int found = 0;
+        const int pos = FindFromEnd(key, &found);
+        if (found)
+            return pos;
+        int slot;
+        if (m_free.IsEmpty()) {
+            slot = m_data.GetSize();
+            m_data.Add(TYPE());
+        } else {
+            slot = m_free.GetAt(m_free.GetSize() - 1);
+            m_free.RemoveAt(m_free.GetSize() - 1);
+            m_data.ElementAt(slot) = TYPE();
+        }
+        m_index.InsertAt(pos, slot);
+        KeyOf(m_data.ElementAt(slot)) = key;
+        return pos;
+    }
+
+    void RemoveAt(int i)
+    {
+        const int slot = m_index.GetAt(i);
+        m_index.RemoveAt(i);
+        m_data.ElementAt(slot) = TYPE();
+        m_free.Add(slot);
+    }
+
+    void RemoveAll()
+    {
+        m_data.RemoveAll();
+        m_index.RemoveAll();
+        m_free.RemoveAll();
+    }
+
+protected:
+    virtual const KEY& KeyOf(const TYPE& element) const = 0;
+    KEY& KeyOf(TYPE& element) const { return const_cast<KEY&>(KeyOf(static_cast<const TYPE&>(element))); }
+
+    TTArray<TYPE> m_data;
+    TTArray<int> m_index;
+    TTArray<int> m_free;
+
+private:
+    // Records arrive mostly in key order, so a key after the last one is
+    // placed without a search; the result equals that of Find.
+    int FindFromEnd(const KEY& key, int* pFound) const
+    {
+        const int count = GetCount();
+        if (count > 0 && Compare(GetKeyAt(count - 1), key) < 0) {
+            *pFound = 0;
+            return count;
+        }
+        return this->Find(key, pFound);
+    }
+
+    void CopyCompact(const TTKeyArray& other)
+    {
+        RemoveAll();
+        const int count = other.GetCount();
+        m_data.Reserve(count);
+        m_index.Reserve(count);
+        for (int i = 0; i < count; ++i) {
+            m_data.Add(other.GetAt(i));
+            m_index.Add(i);
+        }
+    }
+};
+
+// Keys of TTStrKeyArrayI compare on these bytes. The stored form of names is
+// code page 932, whose ASCII range equals UTF-8's, so folding the UTF-8
+// bytes orders ASCII names exactly as the stored bytes do.
+inline const std::string& KeyComparisonBytes(const std::string& utf8)
+{
+    return utf8;
+}
+
+// Byte-wise comparison folding ASCII A-Z to a-z, bytes compared unsigned.
+inline int CompareNoCase(const std::string& a, const std::string& b)
+{
+    const std::string& x = KeyComparisonBytes(a);
+    const std::string& y = KeyComparisonBytes(b);
+    const std::size_t n = std::min(x.size(), y.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        unsigned char cx = static_cast<unsigned char>(x[i]);
+        unsigned char cy = static_cast<unsigned char>(y[i]);
+        if (cx >= 'A' && cx <= 'Z')
+            cx = static_cast<unsigned char>(cx - 'A' + 'a');
+        if (cy >= 'A' && cy <= 'Z')
+            cy = static_cast<unsigned char>(cy - 'A' + 'a');
+        if (cx != cy)
+            return cx < cy ? -1 : 1;
+    }
+    return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+}
+
+// Keyed by the element's m_strName (UTF-8), compared without regard to ASCII case.
+template <class TYPE>
+class TTStrKeyArrayI : public TTKeyArray<std::string, TYPE> {
+public:
+    int Compare(const std::string& a, const std::string& b) const override { return CompareNoCase(a, b); }
+
+protected:
+    const std::string& KeyOf(const TYPE& element) const override { return element.m_strName; }
+};

@@ -1,0 +1,9 @@
+#pragma once
+#include <string>
+
+#include "model/CTrigger.h"
+
+// "OVER" from 2401 on, otherwise the value truncated toward zero.
+std::string ValueText(double value);
+std::string OccurValueText(const CTrigger& trigger, int ch);
+std::string RecoverValueText(const CTrigger& trigger, int ch);

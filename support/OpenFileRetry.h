@@ -1,0 +1,33 @@
+#pragma once
+#include <chrono>
+#include <string>
+
+// An open file descriptor, closed when the object goes.
+class CxFileHandle {
+public:
+    CxFileHandle() = default;
+    ~CxFileHandle() { Close(); }
+    CxFileHandle(const CxFileHandle&) = delete;
+    CxFileHandle& operator=(const CxFileHandle&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    int Fd() const { return m_fd; }
+    void Attach(int fd);
+    void Close();
+
+private:
+    int m_fd = -1;
+};
+
+// How an open shares the file with others. The platform has no sharing
+// modes, so they are kept by advisory locks among the programs that ask:
+// exclusive takes an exclusive lock, denyWrite a shared one.
+enum class ShareMode { exclusive, denyWrite };
+
+// Opens path with the POSIX open flags, trying again every 200 ms until it
+// opens and gets its lock or the wait is over. Returns 0 when opened; -1 when
+// the folder of the path does not exist; -2 when the file does not exist and
+// the flags ask neither for write-only access nor for creation; -3 when it was
+// not opened in time. With O_TRUNC the file is emptied only once it is locked.
+int OpenFileRetry(const std::string& path, CxFileHandle& file, int flags, ShareMode share = ShareMode::exclusive,
+                  std::chrono::milliseconds wait = std::chrono::seconds(60));

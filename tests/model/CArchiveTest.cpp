@@ -1,0 +1,133 @@
+#include "model/CArchive.h"
+
+#include "model/CArchiveException.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+std::string Hex(std::string_view bytes)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+std::string Unhex(std::string_view hex)
+{
+    std::string out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+    return out;
+}
+
+}  // namespace
+
+TEST(CArchive, NumbersAreLittleEndian)
+{
+    CArchive ar;
+    ar.WriteInt16(-2);
+    ar.WriteInt32(8);
+    ar.WriteUInt32(0x00492760);
+    ar.WriteDouble(1.5);
+    EXPECT_EQ(Hex(ar.Data()), "feff" "08000000" "60274900" "000000000000f83f");
+
+    CArchive in(ar.Data());
+    EXPECT_EQ(in.ReadInt16(), -2);
+    EXPECT_EQ(in.ReadInt32(), 8);
+    EXPECT_EQ(in.ReadUInt32(), 0x00492760u);
+    EXPECT_EQ(in.ReadDouble(), 1.5);
+    EXPECT_EQ(in.Remaining(), 0u);
+}
+
+TEST(CArchive, StringLengthPrefixes)
+{
+    struct Case {
+        size_t length;
+        const char* prefix;
+    };
+    const Case cases[] = {
+        {0, "00"},           {254, "fe"},         {255, "ffff00"},
+        {300, "ff2c01"},     {65533, "fffdff"},   {65534, "fffffffeff0000"},
+        {70000, "ffffff70110100"},
+    };
+    for (const auto& c : cases) {
+        CArchive ar;
+        ar.WriteString(std::string(c.length, 'a'));
+        const std::string prefix = Unhex(c.prefix);
+        EXPECT_EQ(Hex(ar.Data().substr(0, prefix.size())), c.prefix) << c.length;
+        EXPECT_EQ(ar.Data().size(), prefix.size() + c.length);
+        CArchive in(ar.Data());
+        EXPECT_EQ(in.ReadString().size(), c.length);
+        EXPECT_EQ(in.Remaining(), 0u);
+    }
+}
+
+TEST(CArchive, TextsAreWrittenInCodePage932)
+{
+    CArchive ar;
+    ar.WriteString("需要家");
+    EXPECT_EQ(Hex(ar.Data()), "068ef9977689c6");
+    CArchive in(ar.Data());
+    EXPECT_EQ(in.ReadString(), "需要家");
+    CArchive bad;
+    EXPECT_THROW(bad.WriteString("한"), CArchiveException);
+}
+
+TEST(CArchive, WideStringsAreReadAndConverted)
+{
+    // 0xFF, 0xFFFE, then 3 UTF-16 units "A需?"
+    const std::string bytes = Unhex("fffeff03" "4100" "0097" "a500");
+    CArchive in(bytes);
+    EXPECT_EQ(in.ReadString(), "A需?");
+    EXPECT_EQ(in.Remaining(), 0u);
+    // A long wide string: the inner prefix takes the 16-bit form.
+    std::string longWide = Unhex("fffeffff0001");
+    for (int i = 0; i < 256; ++i)
+        longWide += std::string("B\0", 2);
+    CArchive in2(longWide);
+    EXPECT_EQ(in2.ReadString(), std::string(256, 'B'));
+}
+
+TEST(CArchive, CountsUseTheThirtyTwoBitEscape)
+{
+    CArchive ar;
+    ar.WriteCount(0xFFFE);
+    ar.WriteCount(0xFFFF);
+    ar.WriteCount(70000);
+    EXPECT_EQ(Hex(ar.Data()), "feff" "ffffffff0000" "ffff70110100");
+    CArchive in(ar.Data());
+    EXPECT_EQ(in.ReadCount(0), 0xFFFEu);
+    EXPECT_EQ(in.ReadCount(0), 0xFFFFu);
+    EXPECT_EQ(in.ReadCount(0), 70000u);
+}
+
+TEST(CArchive, DamagedBytesAreArchiveErrors)
+{
+    const auto readInt = [](CArchive& ar) { ar.ReadInt32(); };
+    const auto readString = [](CArchive& ar) { ar.ReadString(); };
+    const auto readCount = [](CArchive& ar) { ar.ReadCount(1); };
+    const struct {
+        const char* hex;
+        std::function<void(CArchive&)> read;
+    } cases[] = {
+        {"0100", readInt},                 // cut short
+        {"05616263", readString},          // string longer than the rest
+        {"ffffffffffffff", readString},    // 0xFFFFFFFF length
+        {"fffefffffe", readString},        // wide marker twice
+        {"fffeff0341", readString},        // wide string cut short
+        {"ffffffffff7f", readCount},       // 2^31-1 elements and nothing after them
+        {"020000", readCount},             // two 1-byte elements, one byte left
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = Unhex(c.hex);
+        CArchive in(bytes);
+        EXPECT_THROW(c.read(in), CArchiveException) << c.hex;
+    }
+}

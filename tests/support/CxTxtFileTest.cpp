@@ -1,0 +1,61 @@
+#include "support/CxTxtFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> ReadAllLines(CxTxtFile& file)
+{
+    std::vector<std::string> lines;
+    while (const std::string* line = file.ReadLine())
+        lines.push_back(*line);
+    return lines;
+}
+
+}  // namespace
+
+TEST(CxTxtFile, LinesComeWithoutTheirEnds)
+{
+    CxTxtFile file;
+    file.SetSource("a,1\r\nb,2\n\r\n\nlast\rpart");
+    EXPECT_EQ(ReadAllLines(file), (std::vector<std::string>{"a,1", "b,2", "", "", "last\rpart"}));
+    EXPECT_EQ(file.GetLineNo(), 5);
+    EXPECT_EQ(file.ReadLine(), nullptr);
+}
+
+TEST(CxTxtFile, ReadsAFileAcrossBufferBoundaries)
+{
+    const fs::path dir = fs::temp_directory_path() / ("kvz_txt_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string longLine(100000, 'x');
+    {
+        std::ofstream out(dir / "data.txt", std::ios::binary);
+        out << "\x8e\xf9\x97\x76\r\n" << longLine << "\r\nend\r\n";
+    }
+    const fs::path oldCwd = fs::current_path();
+    fs::current_path(dir);
+    CxTxtFile file;
+    file.SetPath("data.txt");
+    fs::current_path(oldCwd);
+    EXPECT_EQ(file.GetPath(), (dir / "data.txt").string());
+    ASSERT_EQ(file.Open(), 0);
+    EXPECT_EQ(ReadAllLines(file), (std::vector<std::string>{"\x8e\xf9\x97\x76", longLine, "end"}));
+    EXPECT_EQ(file.GetLineNo(), 3);
+    fs::remove_all(dir);
+}
+
+TEST(CxTxtFile, MissingFileDoesNotOpen)
+{
+    CxTxtFile file;
+    file.SetPath("/nonexistent-folder-kvz/data.txt");
+    EXPECT_EQ(file.Open(), -1);
+    EXPECT_EQ(file.ReadLine(), nullptr);
+}

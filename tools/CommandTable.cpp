@@ -1,0 +1,38 @@
+#include <ostream>
+
+#include "tools/Command.h"
+#include "tools/ParseCommand.h"
+
+namespace {
+
+// Adding a command: its file pair, and one row here.
+constexpr Command kCommands[] = {
+    {"parse", "kvztool parse [--trigg-grouping N] [--summary] FILE", &RunParse},
+};
+
+void PrintUsage(std::ostream& err)
+{
+    err << "usage:\n";
+    for (const Command& command : kCommands)
+        err << "  " << command.usage << '\n';
+}
+
+} // namespace
+
+std::span<const Command> CommandTable()
+{
+    return kCommands;
+}
+
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    if (!args.empty()) {
+        for (const Command& command : kCommands) {
+            if (args[0] == command.name)
+                return command.run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+        }
+        err << "kvztool: unknown command: " << args[0] << '\n';
+    }
+    PrintUsage(err);
+    return exitUsage;
+}
