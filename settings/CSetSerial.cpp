@@ -2,13 +2,14 @@
 
 #include "intake/CPortMap.h"
 #include "intake/CxComPort.h"
+#include "support/OkCancelButtons.h"
+
+#include <QDialogButtonBox>
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -76,12 +77,7 @@ CSetSerial::CSetSerial(int nComPortAuto, QWidget* parent)
         {AddList(grid, 1020, "ストップビット："), kStopBits, &m_nStopBits},
         {AddList(grid, 1021, "フロー制御："), kFlows, &m_nFlowCtrl},
     }};
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setObjectName("1");
-    buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole)->setObjectName("2");
-    connect(buttons, &QDialogButtonBox::accepted, this, &CSetSerial::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CSetSerial::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(MakeOkCancelButtons(this));
 }
 
 QComboBox* CSetSerial::AddList(QGridLayout* grid, int id, const char* label)

@@ -3,13 +3,14 @@
 #include "settings/CColorBtn.h"
 #include "settings/ColorRef.h"
 #include "support/MessageBoxes.h"
+#include "support/OkCancelButtons.h"
 
 #include <QDialogButtonBox>
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,12 +35,7 @@ CSettEnv::CSettEnv(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(BuildColorGroup());
     layout->addWidget(BuildMarginGroup());
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setObjectName("1");
-    buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole)->setObjectName("2");
-    connect(buttons, &QDialogButtonBox::accepted, this, &CSettEnv::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CSettEnv::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(MakeOkCancelButtons(this));
 }
 
 // CH1-CH4 on the left, CH5-CH8 on the right; each row colour 1 and, under

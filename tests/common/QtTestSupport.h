@@ -4,11 +4,19 @@
 // nested dialogs) that the code under test runs with exec().
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <ostream>
+
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 inline QApplication& TestApp()
 {
@@ -27,6 +35,21 @@ inline QApplication& TestApp()
 
 // Created before main(), so fixtures may own widgets as plain members.
 inline QApplication& gTestApp = TestApp();
+
+// Types `text` into `widget` one character at a time, as a keyboard (or an
+// input method) would; unlike QTest::keyClicks it handles any character.
+inline void TypeText(QWidget* widget, const QString& text)
+{
+    for (int i = 0; i < text.size();) {
+        const int width = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, width);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, character);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, character);
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+        i += width;
+    }
+}
 
 // While alive, runs `action` once on the first modal window of type T that
 // becomes active (other than `ignore`). Scoped, so a watch that saw nothing
