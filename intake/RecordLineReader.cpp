@@ -96,3 +96,15 @@ bool ReadRecordFile(std::FILE* file, CRecordParser& parser, const std::function<
     }
     return false;
 }
+
+bool ReadRecordFile(CxTxtFile& file, CRecordParser& parser, const std::function<void(std::string_view)>& onLine)
+{
+    while (std::string* text = file.ReadLine()) {
+        const std::string_view line = CleanLine(text->data(), text->size());
+        if (onLine)
+            onLine(line);
+        if (parser.HandleLine(line))
+            return true;
+    }
+    return false;
+}

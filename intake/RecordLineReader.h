@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "intake/RecordParser.h"
+#include "support/CxTxtFile.h"
 
 // Splits a recorder text file into lines of any length. LF, CRLF and a lone
 // CR each end a line (a capture of the serial line ends its lines with CR).
@@ -37,4 +38,8 @@ private:
 // the data was reached. Throws CRecordError on a data error and
 // std::system_error when reading fails; blocks stored before stay stored.
 bool ReadRecordFile(std::FILE* file, CRecordParser& parser,
+                    const std::function<void(std::string_view)>& onLine = {});
+
+// The same over the lines of a CxTxtFile (opened, or given a text).
+bool ReadRecordFile(CxTxtFile& file, CRecordParser& parser,
                     const std::function<void(std::string_view)>& onLine = {});

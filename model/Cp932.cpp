@@ -125,6 +125,19 @@ std::string ToUtf8(std::string_view bytes)
     return out;
 }
 
+std::string FoldAsciiCase(std::string_view cp932)
+{
+    std::string out(cp932);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const auto b = static_cast<unsigned char>(out[i]);
+        if (IsLead(b))
+            ++i;
+        else if (b >= 'A' && b <= 'Z')
+            out[i] = static_cast<char>(b - 'A' + 'a');
+    }
+    return out;
+}
+
 std::string FromUtf16(std::u16string_view units)
 {
     std::string out;

@@ -14,6 +14,11 @@ std::optional<std::string> FromUtf8(std::string_view utf8);
 
 bool IsRepresentable(std::string_view utf8);
 
+// The bytes with single-byte A-Z folded to a-z. The second byte of a
+// double-byte character is left alone: folding it would make distinct
+// characters such as 山 (8E 52) and 屍 (8E 72) equal.
+std::string FoldAsciiCase(std::string_view cp932);
+
 // The UTF-8 text of code-page-932 bytes. A byte or pair that names no
 // character becomes "・" (U+30FB), the platform's own default character.
 std::string ToUtf8(std::string_view bytes);

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "model/Cp932.h"
+
 // Growable contiguous array. New elements are value-initialised; a position
 // outside 0 .. size-1 throws std::invalid_argument.
 template <class TYPE, class ARG_TYPE = const TYPE&>
@@ -99,6 +101,9 @@ public:
     const TYPE& GetAt(int i) const { return m_array.GetAt(i); }
     TYPE& ElementAt(int i) { return m_array.ElementAt(i); }
     void RemoveAll() { m_array.RemoveAll(); }
+    // Sizes the array for filling in place, in an order already sorted
+    // (a stored image); Add keeps the order from then on.
+    void SetSize(int size) { m_array.SetSize(size); }
     auto begin() const { return m_array.begin(); }
     auto end() const { return m_array.end(); }
 
@@ -218,31 +223,20 @@ private:
     }
 };
 
-// Keys of TTStrKeyArrayI compare on these bytes. The stored form of names is
-// code page 932, whose ASCII range equals UTF-8's, so folding the UTF-8
-// bytes orders ASCII names exactly as the stored bytes do.
-inline const std::string& KeyComparisonBytes(const std::string& utf8)
+// Keys of TTStrKeyArrayI compare on these bytes: the code-page-932 form
+// the store keeps, with single-byte A-Z folded to a-z (never the second byte
+// of a double-byte character, or 山 and 屍 would be one key).
+inline std::string KeyComparisonBytes(const std::string& utf8)
 {
-    return utf8;
+    const auto bytes = Cp932::FromUtf8(utf8);
+    return Cp932::FoldAsciiCase(bytes ? *bytes : utf8);
 }
 
-// Byte-wise comparison folding ASCII A-Z to a-z, bytes compared unsigned.
+// -1, 0 or 1: the folded bytes compared as unsigned values.
 inline int CompareNoCase(const std::string& a, const std::string& b)
 {
-    const std::string& x = KeyComparisonBytes(a);
-    const std::string& y = KeyComparisonBytes(b);
-    const std::size_t n = std::min(x.size(), y.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char cx = static_cast<unsigned char>(x[i]);
-        unsigned char cy = static_cast<unsigned char>(y[i]);
-        if (cx >= 'A' && cx <= 'Z')
-            cx = static_cast<unsigned char>(cx - 'A' + 'a');
-        if (cy >= 'A' && cy <= 'Z')
-            cy = static_cast<unsigned char>(cy - 'A' + 'a');
-        if (cx != cy)
-            return cx < cy ? -1 : 1;
-    }
-    return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+    const int c = KeyComparisonBytes(a).compare(KeyComparisonBytes(b));
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 // Keyed by the element's m_strName (UTF-8), compared without regard to ASCII case.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <system_error>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -36,35 +37,40 @@ bool CxTxtFile::FillBuffer()
 {
     if (m_bEnd)
         return false;
-    m_buffer.erase(0, m_nPos);
-    m_nPos = 0;
     char chunk[65536];
     ssize_t n;
     do {
         n = ::read(m_file.Fd(), chunk, sizeof chunk);
     } while (n < 0 && errno == EINTR);
-    if (n <= 0) {
+    if (n < 0)
+        throw std::system_error(errno, std::generic_category(), "reading " + m_strPath);
+    if (n == 0) {
         m_bEnd = true;
         m_file.Close();
         return false;
     }
+    m_buffer.erase(0, m_nPos);
+    m_nPos = 0;
     m_buffer.append(chunk, static_cast<size_t>(n));
     return true;
 }
 
-const std::string* CxTxtFile::ReadLine()
+std::string* CxTxtFile::ReadLine()
 {
-    size_t lf;
-    while ((lf = m_buffer.find('\n', m_nPos)) == std::string::npos) {
-        if (!FillBuffer())
-            break;
+    for (;;) {
+        const size_t end = m_buffer.find_first_of("\r\n", m_nPos);
+        // A line end still to come, or a CR whose LF may be in the next read.
+        const bool mayGrow = end == std::string::npos || (m_buffer[end] == '\r' && end + 1 == m_buffer.size());
+        if (mayGrow && FillBuffer())
+            continue;
+        if (end == std::string::npos && m_nPos >= m_buffer.size())
+            return nullptr;
+        const size_t stop = end == std::string::npos ? m_buffer.size() : end;
+        m_strLine.assign(m_buffer, m_nPos, stop - m_nPos);
+        m_nPos = stop + 1;
+        if (end != std::string::npos && m_buffer[end] == '\r' && m_nPos < m_buffer.size() && m_buffer[m_nPos] == '\n')
+            ++m_nPos;
+        ++m_nLineNo;
+        return &m_strLine;
     }
-    if (lf == std::string::npos && m_nPos >= m_buffer.size())
-        return nullptr;
-    const size_t end = lf == std::string::npos ? m_buffer.size() : lf;
-    const bool cr = end > m_nPos && lf != std::string::npos && m_buffer[end - 1] == '\r';
-    m_strLine.assign(m_buffer, m_nPos, end - m_nPos - (cr ? 1 : 0));
-    m_nPos = lf == std::string::npos ? m_buffer.size() : lf + 1;
-    ++m_nLineNo;
-    return &m_strLine;
 }

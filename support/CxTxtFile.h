@@ -4,8 +4,9 @@
 #include <string>
 
 // Reads a text file, or a text held in memory, line by line. Lines are the
-// file's bytes (code page 932 for recorder files) without the line end; a
-// line ends at LF, and a CR before the LF goes with it.
+// file's bytes (code page 932 for recorder files) without the line end.
+// LF, CR LF and a lone CR each end a line (captures of the serial line end
+// their lines with CR).
 class CxTxtFile {
 public:
     // Keeps the full path of name (the current folder completes a relative one).
@@ -18,8 +19,10 @@ public:
     // Reads from text instead of a file.
     void SetSource(std::string text);
 
-    // The next line, or nullptr at the end; counts the lines.
-    const std::string* ReadLine();
+    // The next line, or nullptr at the end; counts the lines. The caller
+    // may change the line until the next call. Throws std::system_error
+    // when the system refuses a read.
+    std::string* ReadLine();
     const std::string& GetLine() const { return m_strLine; }
     int GetLineNo() const { return m_nLineNo; }
 

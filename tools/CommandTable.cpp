@@ -1,6 +1,10 @@
 #include <ostream>
 
 #include "tools/Command.h"
+#include "tools/ConvertCommand.h"
+#include "tools/DumpCommand.h"
+#include "tools/ExportCommand.h"
+#include "tools/ImportCommand.h"
 #include "tools/ParseCommand.h"
 
 namespace {
@@ -8,6 +12,10 @@ namespace {
 // Adding a command: its file pair, and one row here.
 constexpr Command kCommands[] = {
     {"parse", "kvztool parse [--trigg-grouping N] [--summary] FILE", &RunParse},
+    {"dump", "kvztool dump FILE", &RunDump},
+    {"convert", "kvztool convert IN.txt OUT.DAT [--name NAME] [--ch-name K=TEXT ...]", &RunConvert},
+    {"import", "kvztool import STORE FILE.DAT --customer NAME", &RunImport},
+    {"export", "kvztool export STORE --customer NAME --name MEASNAME OUT.DAT", &RunExport},
 };
 
 void PrintUsage(std::ostream& err)

@@ -1,16 +1,11 @@
 #include "tools/ParseCommand.h"
 
-#include <cstdio>
-#include <memory>
 #include <ostream>
-#include <system_error>
 
-#include "intake/RecordLineReader.h"
-#include "intake/RecordParser.h"
-#include "model/CLogLines.h"
 #include "model/CMeasures.h"
 #include "tools/Command.h"
 #include "tools/MeasureJson.h"
+#include "tools/RecordSession.h"
 
 using nlohmann::ordered_json;
 
@@ -55,12 +50,6 @@ bool ReadOptions(const std::vector<std::string>& args, ParseOptions& options)
     return !options.path.empty();
 }
 
-struct SessionResult {
-    CMeasures measures;
-    CLogLines log;
-    std::string error; // data error text; empty when the data was read
-};
-
 ordered_json SummaryJson(const CMeasures& measures)
 {
     long intervals = 0, triggers = 0, groups = 0, outages = 0;
@@ -78,7 +67,7 @@ ordered_json SummaryJson(const CMeasures& measures)
             {"outages", outages}};
 }
 
-ordered_json ResultJson(const SessionResult& session, bool summary)
+ordered_json ResultJson(const RecordSession& session, bool summary)
 {
     ordered_json result;
     result["result"] = session.error.empty() ? "ok" : "error";
@@ -102,24 +91,9 @@ int RunParse(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << kUsage;
         return exitUsage;
     }
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(options.path.c_str(), "rb"), &std::fclose);
-    if (!file) {
-        err << "kvztool parse: cannot open " << options.path << ": " << std::generic_category().message(errno)
-            << '\n';
+    RecordSession session;
+    if (!ReadRecordSession("parse", options.path, options.grouping, session, err))
         return exitUsage;
-    }
-
-    SessionResult session;
-    CRecordParser parser(session.measures);
-    try {
-        ReadRecordFile(file.get(), parser);
-    } catch (const CRecordError& error) {
-        session.error = error.what();
-    } catch (const std::system_error& error) {
-        err << "kvztool parse: cannot read " << options.path << ": " << error.code().message() << '\n';
-        return exitUsage;
-    }
-    session.measures.BuildDerived(options.grouping, &session.log);
 
     out << JsonText(ResultJson(session, options.summary)) << '\n';
     return session.error.empty() ? exitOk : exitDataError;

@@ -99,3 +99,9 @@ TEST(Cp932, WideTextConvertsWithQuestionMarks)
     EXPECT_EQ(Cp932::FromUtf16(u"\U0001F600"), "?");
     EXPECT_EQ(Cp932::FromUtf16(std::u16string(1, char16_t(0xD800)) + u"x"), "?x");
 }
+
+TEST(Cp932, FoldingLeavesSecondBytesAlone)
+{
+    EXPECT_EQ(Cp932::FoldAsciiCase("ABC xyz"), "abc xyz");
+    EXPECT_EQ(Cp932::FoldAsciiCase(Bytes({0x8E, 0x52, 'R', 0x83, 0x41, 'A'})), Bytes({0x8E, 0x52, 'r', 0x83, 0x41, 'a'}));
+}

@@ -26,8 +26,8 @@ TEST(CxTxtFile, LinesComeWithoutTheirEnds)
 {
     CxTxtFile file;
     file.SetSource("a,1\r\nb,2\n\r\n\nlast\rpart");
-    EXPECT_EQ(ReadAllLines(file), (std::vector<std::string>{"a,1", "b,2", "", "", "last\rpart"}));
-    EXPECT_EQ(file.GetLineNo(), 5);
+    EXPECT_EQ(ReadAllLines(file), (std::vector<std::string>{"a,1", "b,2", "", "", "last", "part"}));
+    EXPECT_EQ(file.GetLineNo(), 6);
     EXPECT_EQ(file.ReadLine(), nullptr);
 }
 
@@ -39,6 +39,8 @@ TEST(CxTxtFile, ReadsAFileAcrossBufferBoundaries)
     {
         std::ofstream out(dir / "data.txt", std::ios::binary);
         out << "\x8e\xf9\x97\x76\r\n" << longLine << "\r\nend\r\n";
+        // A CR LF split by the reader's 64 KiB chunks.
+        out << std::string(65536 * 2 - 100018, 'y') << "\r\nz\r";
     }
     const fs::path oldCwd = fs::current_path();
     fs::current_path(dir);
@@ -47,8 +49,14 @@ TEST(CxTxtFile, ReadsAFileAcrossBufferBoundaries)
     fs::current_path(oldCwd);
     EXPECT_EQ(file.GetPath(), (dir / "data.txt").string());
     ASSERT_EQ(file.Open(), 0);
-    EXPECT_EQ(ReadAllLines(file), (std::vector<std::string>{"\x8e\xf9\x97\x76", longLine, "end"}));
-    EXPECT_EQ(file.GetLineNo(), 3);
+    const auto lines = ReadAllLines(file);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "\x8e\xf9\x97\x76");
+    EXPECT_TRUE(lines[1] == longLine);
+    EXPECT_EQ(lines[2], "end");
+    EXPECT_EQ(lines[3].size(), 65536u * 2 - 100018);
+    EXPECT_EQ(lines[4], "z");
+    EXPECT_EQ(file.GetLineNo(), 5);
     fs::remove_all(dir);
 }
 

@@ -1,0 +1,46 @@
+// A measurement data file of any bytes: read whole or refused with an
+// archive error; what was read is written and read again to the same bytes.
+#include "model/CArchive.h"
+#include "model/CArchiveException.h"
+#include "model/DAT_measure.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+std::string Body(CMeasures& measures)
+{
+    CArchive ar;
+    ar.SetVersion(kFileVersion);
+    Serialize(ar, measures);
+    return ar.TakeData();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    CMeasures measures;
+    try {
+        CArchive ar(bytes);
+        if (ar.ReadStringBytes() != kMeasSignature)
+            return 0;
+        ar.SetVersion(ar.ReadInt32());
+        if (!IsReadableVersion(ar.GetVersion()))
+            return 0;
+        Serialize(ar, measures);
+    } catch (const CArchiveException&) {
+        return 0;
+    }
+    const std::string first = Body(measures);
+    CArchive again(first);
+    again.SetVersion(kFileVersion);
+    CMeasures reread;
+    Serialize(again, reread);
+    if (Body(reread) != first)
+        std::abort();
+    return 0;
+}

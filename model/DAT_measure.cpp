@@ -1,0 +1,325 @@
+#include "model/DAT_measure.h"
+
+#include "model/CArchiveException.h"
+#include "model/FileBytes.h"
+#include "model/IErrorReporter.h"
+#include "support/OpenFileRetry.h"
+
+#include <filesystem>
+#include <functional>
+#include <new>
+
+#include <fcntl.h>
+
+namespace {
+
+constexpr uint32_t kTimeTag = 0x00492760;
+constexpr size_t kDateBytes = 12;
+constexpr size_t kRowBytes = 2 + kDateBytes + 8 * 3 * 8;   // 206
+constexpr size_t kTriggerBytes = 176;
+constexpr size_t kGroupBytes = 440;
+constexpr size_t kIntervalsMinBytes = 3 * 4 + 2;
+constexpr size_t kTriggersMinBytes = 8 * 8 + 2;
+constexpr size_t kMeasureMinBytes =
+    kDateBytes + 8 * 4 + kIntervalsMinBytes + kTriggersMinBytes + 2 + kTriggersMinBytes + kIntervalsMinBytes;
+
+// Where the messages of this file say the failure was met.
+constexpr const char* kWhere = ".\\DAT_measure";
+constexpr int kWhereLine = 779;
+
+void SerializeDate(CArchive& ar, CTimeEx& t)
+{
+    if (ar.IsStoring()) {
+        ar.WriteInt32(t.m_status);
+        ar.WriteDouble(t.m_dt);
+    } else {
+        t.m_status = ar.ReadInt32();
+        t.m_dt = ar.ReadDouble();
+    }
+}
+
+// The raw image of a CTimeEx inside a record; the tag is ignored on read.
+void SerializeTimeObject(CArchive& ar, CTimeEx& t)
+{
+    if (ar.IsStoring()) {
+        ar.WriteUInt32(kTimeTag);
+        ar.WriteDouble(t.m_dt);
+        ar.WriteInt32(t.m_status);
+    } else {
+        ar.ReadUInt32();
+        t.m_dt = ar.ReadDouble();
+        t.m_status = ar.ReadInt32();
+    }
+}
+
+void SerializeInt32(CArchive& ar, int32_t& v)
+{
+    if (ar.IsStoring())
+        ar.WriteInt32(v);
+    else
+        v = ar.ReadInt32();
+}
+
+void SerializeDoubles(CArchive& ar, double (&values)[8])
+{
+    for (double& v : values) {
+        if (ar.IsStoring())
+            ar.WriteDouble(v);
+        else
+            v = ar.ReadDouble();
+    }
+}
+
+// The 176-byte trigger image.
+void SerializeTriggerImage(CArchive& ar, CTrigger& trigger)
+{
+    SerializeInt32(ar, trigger.m_nNo);
+    SerializeInt32(ar, trigger.m_nChOccur);
+    SerializeInt32(ar, trigger.m_nChRecover);
+    SerializeTimeObject(ar, trigger.m_tmOccur);
+    SerializeTimeObject(ar, trigger.m_tmRecover);
+    int32_t padding = 0;
+    SerializeInt32(ar, padding);
+    SerializeDoubles(ar, trigger.m_dOccur);
+    SerializeDoubles(ar, trigger.m_dRecover);
+}
+
+// The 440-byte group image.
+void SerializeGroupImage(CArchive& ar, CTriggerGrp& group)
+{
+    SerializeTriggerImage(ar, group);
+    for (CTimeEx& t : group.m_tmOccurCh)
+        SerializeTimeObject(ar, t);
+    for (CTimeEx& t : group.m_tmRecoverCh)
+        SerializeTimeObject(ar, t);
+    SerializeInt32(ar, group.m_bMerged);
+    int32_t padding = 0;
+    SerializeInt32(ar, padding);
+}
+
+void SerializeRow(CArchive& ar, CInterval& row)
+{
+    if (ar.IsStoring())
+        ar.WriteInt16(static_cast<int16_t>(row.m_nKind));
+    else
+        row.m_nKind = ar.ReadInt16();
+    SerializeDate(ar, row.m_tm);
+    for (int ch = 0; ch < 8; ++ch) {
+        if (ar.IsStoring()) {
+            ar.WriteDouble(row.m_dCur[ch]);
+            ar.WriteDouble(row.m_dMin[ch]);
+            ar.WriteDouble(row.m_dMax[ch]);
+        } else {
+            row.m_dCur[ch] = ar.ReadDouble();
+            row.m_dMin[ch] = ar.ReadDouble();
+            row.m_dMax[ch] = ar.ReadDouble();
+        }
+    }
+}
+
+void SerializeTriggersTm(CArchive& ar, CTriggersTm& triggers)
+{
+    if (ar.IsStoring()) {
+        ar.WriteCount(static_cast<size_t>(triggers.GetSize()));
+        for (int i = 0; i < triggers.GetSize(); ++i)
+            SerializeTriggerImage(ar, triggers.ElementAt(i));
+        return;
+    }
+    triggers.RemoveAll();
+    const size_t count = ar.ReadCount(kTriggerBytes);
+    triggers.SetSize(static_cast<int>(count));
+    for (int i = 0; i < triggers.GetSize(); ++i)
+        SerializeTriggerImage(ar, triggers.ElementAt(i));
+}
+
+template <class ARRAY, class ELEMENT>
+void SerializeImages(CArchive& ar, ARRAY& array, size_t imageBytes, void (*image)(CArchive&, ELEMENT&))
+{
+    SerializeDoubles(ar, array.m_dSetting);
+    if (ar.IsStoring()) {
+        ar.WriteCount(static_cast<size_t>(array.GetSize()));
+    } else {
+        array.RemoveAll();
+        array.SetSize(static_cast<int>(ar.ReadCount(imageBytes)));
+    }
+    for (int i = 0; i < array.GetSize(); ++i)
+        image(ar, array.ElementAt(i));
+}
+
+// "%s\n%s\n%s(%d)": the kind, the description (at most 100 characters),
+// where and the line.
+std::string FailureText(const char* kind, const std::string& description)
+{
+    std::string cut;
+    size_t characters = 0;
+    for (size_t i = 0; i < description.size() && characters < 100; ++characters) {
+        size_t len = 1;
+        const auto lead = static_cast<unsigned char>(description[i]);
+        if (lead >= 0xF0)
+            len = 4;
+        else if (lead >= 0xE0)
+            len = 3;
+        else if (lead >= 0xC0)
+            len = 2;
+        cut += description.substr(i, len);
+        i += len;
+    }
+    return std::string(kind) + "\n" + cut + "\n" + kWhere + "(" + std::to_string(kWhereLine) + ")";
+}
+
+void ReportInformation(const std::string& text)
+{
+    ErrorReporter().Report(text, IErrorReporter::Icon::Information);
+}
+
+void ReportFailure(const char* kind, const std::string& description)
+{
+    ErrorReporter().Report(FailureText(kind, description), IErrorReporter::Icon::None);
+}
+
+}  // namespace
+
+bool ReportingFailures(const std::function<void()>& operation)
+{
+    try {
+        operation();
+        return true;
+    } catch (const std::bad_alloc&) {
+        ReportFailure("メモリ不足", "メモリが足りません");
+    } catch (const CFileException& e) {
+        ReportFailure("ﾌｧｲﾙｱｸｾｽ異常", e.what());
+    } catch (const CArchiveException& e) {
+        ReportFailure("ｱｰｶｲﾌﾞ異常", e.what());
+    } catch (const std::exception& e) {
+        ReportFailure("例外発生", e.what());
+    }
+    return false;
+}
+
+namespace {
+
+bool WriteDataFile(const std::string& path, CMeasures& measures)
+{
+    const std::filesystem::path p(path);
+    std::error_code ec;
+    if (!p.parent_path().empty() && !std::filesystem::is_directory(p.parent_path(), ec)) {
+        ReportInformation("ファイルを開くことが出来ません\n" + path);
+        return false;
+    }
+    return ReportingFailures([&] {
+        CArchive ar;
+        ar.WriteStringBytes(kMeasSignature);
+        ar.WriteInt32(kFileVersion);
+        ar.SetVersion(kFileVersion);
+        Serialize(ar, measures);
+        WriteFileAtomically(path, ar.Data());
+    });
+}
+
+bool ReadDataFile(const std::string& path, CMeasures& measures)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return true;
+    CxFileHandle file;
+    if (OpenFileRetry(path, file, O_RDONLY) != 0) {
+        ReportInformation("ファイルを開くことが出来ません\n" + path);
+        return false;
+    }
+    bool readable = true;
+    const bool completed = ReportingFailures([&] {
+        const std::string bytes = ReadAllBytes(file);
+        CArchive ar(bytes);
+        if (ar.ReadStringBytes() != kMeasSignature) {
+            ReportInformation("ファイルが壊れている可能性があります\n" + path);
+            readable = false;
+            return;
+        }
+        ar.SetVersion(ar.ReadInt32());
+        if (!IsReadableVersion(ar.GetVersion())) {
+            ReportInformation("このバージョンは読めません\n" + path);
+            readable = false;
+            return;
+        }
+        Serialize(ar, measures);
+    });
+    return completed && readable;
+}
+
+}  // namespace
+
+size_t MinMeasuresBytes(int32_t version) { return 1 + (version >= 8 ? 8 : 0) + 2; }
+
+void Serialize(CArchive& ar, CIntervals& intervals)
+{
+    SerializeInt32(ar, intervals.m_nIntervalMin);
+    SerializeInt32(ar, intervals.m_nFreqHz);
+    SerializeInt32(ar, intervals.m_nCycle);
+    if (ar.IsStoring()) {
+        ar.WriteCount(static_cast<size_t>(intervals.GetCount()));
+        for (int i = 0; i < intervals.GetCount(); ++i)
+            SerializeRow(ar, intervals.ElementAt(i));
+        return;
+    }
+    intervals.RemoveAll();
+    const size_t count = ar.ReadCount(kRowBytes);
+    for (size_t i = 0; i < count; ++i) {
+        CInterval row;
+        SerializeRow(ar, row);
+        intervals.ElementAt(intervals.FindOrAdd(row.m_tm)) = row;
+    }
+}
+
+void Serialize(CArchive& ar, CTriggers& triggers)
+{
+    SerializeImages(ar, triggers, kTriggerBytes, &SerializeTriggerImage);
+}
+
+void Serialize(CArchive& ar, CTriggerGrps& groups)
+{
+    SerializeImages(ar, groups, kGroupBytes, &SerializeGroupImage);
+}
+
+void Serialize(CArchive& ar, CMeasure& measure)
+{
+    SerializeDate(ar, measure.m_tmStart);
+    for (int32_t& use : measure.m_bChUse)
+        SerializeInt32(ar, use);
+    Serialize(ar, measure.m_intervals);
+    Serialize(ar, measure.m_triggers);
+    SerializeTriggersTm(ar, measure.m_triggersTm);
+    Serialize(ar, measure.m_grpStd);
+    Serialize(ar, measure.m_outages);
+    if (ar.IsLoading()) {
+        measure.BuildGrpRecv();
+        measure.BuildGrpTime();
+    }
+}
+
+void Serialize(CArchive& ar, CMeasures& measures)
+{
+    if (ar.IsStoring()) {
+        ar.WriteString(measures.m_strName);
+        for (const std::string& name : measures.m_strChName)
+            ar.WriteString(name);
+        ar.WriteCount(static_cast<size_t>(measures.GetCount()));
+        for (int i = 0; i < measures.GetCount(); ++i)
+            Serialize(ar, measures.ElementAt(i));
+        return;
+    }
+    measures.m_strName = ar.ReadString();
+    for (std::string& name : measures.m_strChName)
+        name = ar.GetVersion() >= 8 ? ar.ReadString() : std::string();
+    measures.RemoveAll();
+    const size_t count = ar.ReadCount(kMeasureMinBytes);
+    CMeasure working;
+    for (size_t i = 0; i < count; ++i) {
+        Serialize(ar, working);
+        measures.ElementAt(measures.FindOrAdd(working.m_tmStart)) = working;
+    }
+}
+
+bool DataFileSerialize(const std::string& path, CMeasures& measures, bool bStore)
+{
+    return bStore ? WriteDataFile(path, measures) : ReadDataFile(path, measures);
+}

@@ -1,0 +1,207 @@
+#include "store/CStoreFile.h"
+
+#include "model/CArchiveException.h"
+#include "model/DAT_measure.h"
+#include "model/FileBytes.h"
+#include "model/IErrorReporter.h"
+#include "support/OpenFileRetry.h"
+
+#include <filesystem>
+#include <new>
+
+#include <fcntl.h>
+
+namespace {
+
+constexpr size_t kCustomerMinBytes = 1 + 2;  // empty name, no measurement names
+
+void SerializeInt32(CArchive& ar, int32_t& v)
+{
+    if (ar.IsStoring())
+        ar.WriteInt32(v);
+    else
+        v = ar.ReadInt32();
+}
+
+void SerializeColour(CArchive& ar, uint32_t& v)
+{
+    if (ar.IsStoring())
+        ar.WriteUInt32(v);
+    else
+        v = ar.ReadUInt32();
+}
+
+void Report(const std::string& text)
+{
+    ErrorReporter().Report(text, IErrorReporter::Icon::Error);
+}
+
+}  // namespace
+
+void CStoreFile::SerializeSettings(CArchive& ar, CStoreData& data)
+{
+    // The margins are repeated in every colour row; reading keeps the last row's.
+    for (int ch = 0; ch < 8; ++ch) {
+        SerializeColour(ar, data.m_crLine[ch]);
+        SerializeColour(ar, data.m_crMark[ch]);
+        SerializeInt32(ar, data.m_nMarginTop);
+        SerializeInt32(ar, data.m_nMarginBottom);
+        SerializeInt32(ar, data.m_nMarginLeft);
+        SerializeInt32(ar, data.m_nMarginRight);
+    }
+    for (int32_t* v : {&data.m_nComPort, &data.m_nBaudRate, &data.m_nDataBits, &data.m_nStopBits, &data.m_nParity,
+                       &data.m_nFlowCtrl})
+        SerializeInt32(ar, *v);
+    SerializeInt32(ar, data.m_bSelPane);
+    for (CIntvFlags& f : data.m_intv) {
+        SerializeInt32(ar, f.m_bShow);
+        SerializeInt32(ar, f.m_bMin);
+        SerializeInt32(ar, f.m_bMax);
+    }
+    for (CTrigFlags& f : data.m_trig) {
+        SerializeInt32(ar, f.m_bShow);
+        SerializeInt32(ar, f.m_bDetect);
+        SerializeInt32(ar, f.m_bMax);
+    }
+}
+
+void CStoreFile::ReadCustomer(CArchive& ar, CCustomer& customer)
+{
+    customer.m_strName = ar.ReadString();
+    const size_t count = ar.ReadCount(MinMeasuresBytes(ar.GetVersion()));
+    for (size_t i = 0; i < count; ++i) {
+        CMeasures measures;
+        Serialize(ar, measures);
+        // Names equal but for letter case collapse; the later one wins whole.
+        customer.ElementAt(customer.FindOrAdd(measures.m_strName)) = std::move(measures);
+    }
+}
+
+void CStoreFile::SerializeCustomers(CArchive& ar, CCustomers& customers)
+{
+    if (ar.IsStoring()) {
+        ar.WriteCount(static_cast<size_t>(customers.GetCount()));
+        for (int i = 0; i < customers.GetCount(); ++i) {
+            CCustomer& customer = customers.ElementAt(i);
+            ar.WriteString(customer.m_strName);
+            ar.WriteCount(static_cast<size_t>(customer.GetCount()));
+            for (int j = 0; j < customer.GetCount(); ++j)
+                Serialize(ar, customer.ElementAt(j));
+        }
+        return;
+    }
+    customers.RemoveAll();
+    const size_t count = ar.ReadCount(kCustomerMinBytes);
+    for (size_t i = 0; i < count; ++i) {
+        CCustomer customer;
+        ReadCustomer(ar, customer);
+        customers.ElementAt(customers.FindOrAdd(customer.m_strName)) = std::move(customer);
+    }
+}
+
+std::string CStoreFile::WriteStore(CStoreData& data)
+{
+    CArchive ar;
+    ar.WriteStringBytes(kSignature);
+    ar.WriteInt32(kFileVersion);
+    ar.SetVersion(kFileVersion);
+    SerializeSettings(ar, data);
+    SerializeCustomers(ar, data.m_customers);
+    return ar.TakeData();
+}
+
+CStoreFile::ReadResult CStoreFile::ReadStore(const std::string& bytes, CStoreData& data)
+{
+    try {
+        CArchive ar(bytes);
+        if (ar.ReadStringBytes() != kSignature)
+            return {Failure::signature, "signature"};
+        ar.SetVersion(ar.ReadInt32());
+        if (!IsReadableVersion(ar.GetVersion()))
+            return {Failure::version, "version " + std::to_string(ar.GetVersion())};
+        SerializeSettings(ar, data);
+        SerializeCustomers(ar, data.m_customers);
+        return {};
+    } catch (const std::bad_alloc&) {
+        return {Failure::damaged, "メモリ不足"};
+    } catch (const std::exception& e) {
+        return {Failure::damaged, e.what()};
+    }
+}
+
+std::string CStoreFile::FailureMessage(const ReadResult& result, const std::string& path)
+{
+    switch (result.failure) {
+    case Failure::signature:
+        return "データファイルが壊れている可能性があります\n" + path;
+    case Failure::version:
+        return "データファイルのバージョンが違いますます\n" + path;
+    default:
+        return "データファイルを読み込めませんでした\n" + path + "\n" + result.description;
+    }
+}
+
+std::string CStoreFile::DamagedCopyName(const std::string& path, std::time_t now)
+{
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &tm);
+    return path + "_" + stamp;
+}
+
+void CStoreFile::CopyAside(const std::string& path)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return;
+    const std::string copy = DamagedCopyName(path, std::time(nullptr));
+    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec)
+        Report("データファイルの控えを作れませんでした\n" + copy + "\n" + ec.message());
+}
+
+bool CStoreFile::Load(const std::string& path, CStoreData& data)
+{
+    ReadResult result;
+    CxFileHandle file;
+    if (OpenFileRetry(path, file, O_RDONLY, ShareMode::denyWrite, std::chrono::milliseconds(0)) != 0) {
+        result = {Failure::unreadable, "ファイルを開くことが出来ません"};
+    } else {
+        try {
+            const std::string bytes = ReadAllBytes(file);
+            file.Close();
+            result = ReadStore(bytes, data);
+        } catch (const std::exception& e) {
+            result = {Failure::unreadable, e.what()};
+        }
+    }
+    if (result.ok())
+        return true;
+    file.Close();
+    CopyAside(path);
+    Report(FailureMessage(result, path));
+    return false;
+}
+
+bool CStoreFile::Save(const std::string& path, CStoreData& data)
+{
+    try {
+        WriteFileAtomically(path, WriteStore(data));
+        return true;
+    } catch (const std::bad_alloc&) {
+        Report("データファイルを保存できませんでした\n" + path + "\nメモリ不足");
+    } catch (const std::exception& e) {
+        Report("データファイルを保存できませんでした\n" + path + "\n" + e.what());
+    }
+    return false;
+}
+
+bool CStoreFile::Open(const std::string& path, CStoreData& data)
+{
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status) || std::filesystem::is_directory(status))
+        Save(path, data);
+    return Load(path, data);
+}

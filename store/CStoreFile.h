@@ -1,0 +1,54 @@
+#pragma once
+#include <ctime>
+#include <string>
+
+#include "model/CArchive.h"
+#include "store/CStoreData.h"
+
+// The store file "KVZ.DAT": signature, version, colours and margins,
+// communication settings, display flags, then every customer with its
+// measurement names, each level in ascending key order.
+class CStoreFile {
+public:
+    static constexpr const char* kSignature = "df5gf1sdf_kvzview_20130831-v1";
+
+    // Why bytes could not be read as a store.
+    enum class Failure { none, unreadable, signature, version, damaged };
+    struct ReadResult {
+        Failure failure = Failure::none;
+        std::string description;  // what went wrong, for the user
+        bool ok() const { return failure == Failure::none; }
+    };
+
+    // The whole store in the store file's byte form.
+    static std::string WriteStore(CStoreData& data);
+    // Reads bytes into data. A wrong signature or version leaves data as it
+    // was; a failure further on keeps what was read before it. Nothing is
+    // reported; the result says what happened.
+    static ReadResult ReadStore(const std::string& bytes, CStoreData& data);
+
+    // The message for the user about a failed read of the store at path.
+    static std::string FailureMessage(const ReadResult& result, const std::string& path);
+
+    // Loads the store file at path into data. On any failure the file is
+    // first copied aside (DamagedCopyName) so that nothing a repair could
+    // recover is lost when the store is saved again, then the failure is
+    // reported through ErrorReporter(). True when the whole file was read.
+    static bool Load(const std::string& path, CStoreData& data);
+    // Replaces the store file at path atomically: it names either the old
+    // or the new store at every moment. A failure is reported and leaves
+    // the old file; true when saved.
+    static bool Save(const std::string& path, CStoreData& data);
+    // When nothing, or a folder, is at path, first saves data there; then
+    // loads path.
+    static bool Open(const std::string& path, CStoreData& data);
+
+    // "%s_%s": the path and the local time as "%Y%m%d%H%M%S".
+    static std::string DamagedCopyName(const std::string& path, std::time_t now);
+
+private:
+    static void SerializeSettings(CArchive& ar, CStoreData& data);
+    static void SerializeCustomers(CArchive& ar, CCustomers& customers);
+    static void ReadCustomer(CArchive& ar, CCustomer& customer);
+    static void CopyAside(const std::string& path);
+};

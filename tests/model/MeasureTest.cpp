@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "model/CLogLines.h"
+#include "model/CMeasures.h"
+#include "model/ValueText.h"
+
+namespace {
+
+CTimeEx At(int h, int mi, int s = 0)
+{
+    return CTimeEx(2014, 8, 17, h, mi, s);
+}
+
+CTrigger MakeTrigger(int no, int ch, CTimeEx occur, CTimeEx recover)
+{
+    CTrigger trigger;
+    trigger.m_nNo = no;
+    trigger.m_nChOccur = ch;
+    trigger.m_tmOccur = occur;
+    trigger.m_tmRecover = recover;
+    if (recover.IsValid())
+        trigger.m_nChRecover = ch;
+    return trigger;
+}
+
+} // namespace
+
+TEST(CIntervals, GetMaxValueCoversAllRowsAndChannels)
+{
+    CIntervals rows;
+    EXPECT_EQ(rows.GetMaxValue(), 0.0);
+    rows.ElementAt(rows.FindOrAdd(At(10, 0))).m_dMax[7] = 14;
+    CInterval& outage = rows.ElementAt(rows.FindOrAdd(At(10, 5)));
+    outage.m_nKind = CInterval::kindOutage;
+    outage.m_dMax[2] = 21;
+    EXPECT_EQ(rows.GetMaxValue(), 21.0);
+}
+
+TEST(CTriggers, GetMaxValueTakesTheOccurringChannelAtRecovery)
+{
+    CTriggers triggers;
+    EXPECT_EQ(triggers.GetMaxValue(), 0.0);
+    CTrigger trigger = MakeTrigger(1, 3, At(10, 0), At(10, 1));
+    trigger.m_dRecover[2] = 12;
+    trigger.m_dRecover[0] = 50;
+    triggers.Add(trigger);
+    EXPECT_EQ(triggers.GetMaxValue(), 12.0);
+}
+
+TEST(CMeasure, GetUsedChannelWalksTheUsedChannels)
+{
+    CMeasure measure;
+    measure.m_bChUse[1] = 1;
+    measure.m_bChUse[4] = 1;
+    EXPECT_EQ(measure.GetUsedChannel(0), 1);
+    EXPECT_EQ(measure.GetUsedChannel(1), 4);
+    EXPECT_EQ(measure.GetUsedChannel(2), -1);
+}
+
+TEST(CMeasure, ResetKeepsSettingsAndTheStartDayCount)
+{
+    CMeasure measure;
+    measure.m_tmStart = At(10, 0);
+    measure.m_bChUse[0] = 1;
+    measure.m_intervals.m_nIntervalMin = 15;
+    measure.m_intervals.FindOrAdd(At(10, 0));
+    measure.m_triggers.m_dSetting[0] = 10;
+    measure.m_triggers.Add(MakeTrigger(1, 1, At(10, 0), At(10, 1)));
+    measure.m_grpRecv.Add(CTriggerGrp());
+    measure.Reset();
+    EXPECT_FALSE(measure.m_tmStart.IsValid());
+    EXPECT_EQ(measure.m_tmStart.m_dt, At(10, 0).m_dt);
+    EXPECT_EQ(measure.m_bChUse[0], 0);
+    EXPECT_EQ(measure.m_intervals.GetCount(), 0);
+    EXPECT_EQ(measure.m_intervals.m_nIntervalMin, 15);
+    EXPECT_EQ(measure.m_triggers.GetSize(), 0);
+    EXPECT_EQ(measure.m_triggers.m_dSetting[0], 10);
+    EXPECT_EQ(measure.m_grpRecv.GetSize(), 1);
+}
+
+TEST(CMeasure, GetTimeRangeWidensToTriggers)
+{
+    CMeasure measure;
+    measure.m_intervals.FindOrAdd(At(10, 0));
+    measure.m_intervals.FindOrAdd(At(11, 0));
+    measure.m_triggers.Add(MakeTrigger(1, 1, At(9, 30), At(9, 40)));
+    measure.m_triggers.Add(MakeTrigger(2, 2, At(10, 30), At(11, 30)));
+    CTimeEx first = CTimeEx::Invalid();
+    CTimeEx last = CTimeEx::Invalid();
+    measure.GetTimeRange(first, last);
+    EXPECT_EQ(first.GetText(), "2014/08/17 09:30:00");
+    EXPECT_EQ(last.GetText(), "2014/08/17 11:30:00");
+
+    measure.m_triggers.ElementAt(1).m_tmRecover = CTimeEx::Invalid();
+    measure.GetTimeRange(first, last);
+    EXPECT_EQ(last.GetText(), "2014/08/17 11:00:00") << "an open trigger does not move the end";
+}
+
+TEST(CMeasures, BuildDerivedFillsEveryDerivedCollection)
+{
+    CMeasures measures;
+    CMeasure& measure = measures.ElementAt(measures.FindOrAdd(At(10, 0)));
+    measure.m_triggers.m_dSetting[0] = 10;
+    measure.m_triggers.Add(MakeTrigger(1, 1, At(10, 5), At(10, 20)));
+    measure.m_triggers.Add(MakeTrigger(2, 2, At(10, 1), At(10, 10)));
+    measure.m_intervals.FindOrAdd(At(10, 0));
+    CInterval& outage = measure.m_intervals.ElementAt(measure.m_intervals.FindOrAdd(At(10, 3)));
+    outage.m_nKind = CInterval::kindRecovery;
+    outage.m_dCur[0] = 4;
+
+    CLogLines log;
+    measures.BuildDerived(true, &log);
+    const CMeasure& built = measures.GetAt(0);
+    ASSERT_EQ(built.m_triggersTm.GetSize(), 2);
+    EXPECT_EQ(built.m_triggersTm.GetAt(0).m_nNo, 2);
+    ASSERT_EQ(built.m_grpStd.GetSize(), 2);
+    EXPECT_EQ(built.m_grpStd.GetAt(0).m_nNo, 2);
+    ASSERT_EQ(built.m_outages.GetCount(), 1);
+    EXPECT_EQ(built.m_outages.GetAt(0).m_nKind, CInterval::kindRecovery);
+    EXPECT_EQ(built.m_outages.GetAt(0).m_dCur[0], 4);
+    ASSERT_EQ(built.m_grpRecv.GetSize(), 2);
+    EXPECT_EQ(built.m_grpRecv.GetAt(0).m_nNo, 1);
+    EXPECT_EQ(built.m_grpRecv.m_dSetting[0], 10);
+    EXPECT_FALSE(built.m_grpRecv.GetAt(0).m_tmOccurCh[0].IsValid());
+    ASSERT_EQ(built.m_grpTime.GetSize(), 2);
+    EXPECT_EQ(built.m_grpTime.GetAt(0).m_nNo, 2);
+    EXPECT_EQ(built.m_grpTime.m_dSetting[0], 10);
+    EXPECT_TRUE(log.m_lines.empty());
+}
+
+TEST(CMeasures, ClearEmptiesNamesAndMeasurements)
+{
+    CMeasures measures;
+    measures.m_strName = "測定A";
+    measures.m_strChName[3] = "ポンプ";
+    measures.FindOrAdd(At(10, 0));
+    measures.Clear();
+    EXPECT_TRUE(measures.m_strName.empty());
+    EXPECT_TRUE(measures.m_strChName[3].empty());
+    EXPECT_EQ(measures.GetCount(), 0);
+}
+
+TEST(CMeasures, CopyIsDeep)
+{
+    CMeasures measures;
+    measures.ElementAt(measures.FindOrAdd(At(10, 0))).m_intervals.FindOrAdd(At(10, 0));
+    CMeasures copy = measures;
+    copy.ElementAt(0).m_intervals.FindOrAdd(At(10, 1));
+    EXPECT_EQ(measures.GetAt(0).m_intervals.GetCount(), 1);
+    EXPECT_EQ(copy.GetAt(0).m_intervals.GetCount(), 2);
+}
+
+TEST(ValueText, OverFrom2401OtherwiseTruncated)
+{
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {{2400.9, "2400"}, {2401, "OVER"}, {5000, "OVER"}, {-0.5, "0"}, {-1.5, "-1"}, {12.7, "12"},
+                          {0, "0"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ValueText(c.value), c.text) << c.value;
+    CTrigger trigger;
+    trigger.m_dOccur[1] = 2401;
+    trigger.m_dRecover[1] = 7.9;
+    EXPECT_EQ(OccurValueText(trigger, 1), "OVER");
+    EXPECT_EQ(RecoverValueText(trigger, 1), "7");
+}

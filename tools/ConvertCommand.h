@@ -1,0 +1,9 @@
+#pragma once
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// kvztool convert IN.txt OUT.DAT [--name NAME] [--ch-name K=TEXT ...]
+// Parses a recorder text file as kvztool parse does and writes the
+// measurements as a measurement data file; on a data error writes nothing.
+int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -1,0 +1,21 @@
+#pragma once
+#include <iosfwd>
+#include <string>
+
+#include "model/CLogLines.h"
+#include "model/CMeasures.h"
+
+// One reading of a recorder text file, as the receive session's file
+// source does it: the file's lines through CxTxtFile, cleaned and parsed,
+// then the derived trigger orders, groups and outage rows.
+struct RecordSession {
+    CMeasures measures;
+    CLogLines log;
+    std::string error;  // data error text; empty when the data was read
+};
+
+// False when the file cannot be opened or read (the message goes to err,
+// after "kvztool <command>: "); a data error is kept in session.error and
+// the blocks stored before it stay.
+bool ReadRecordSession(const std::string& command, const std::string& path, bool grouping, RecordSession& session,
+                       std::ostream& err);
