@@ -232,13 +232,15 @@ TEST_F(SettCustomersTest, CancelInTheChannelDialogChangesNothing)
 
 TEST_F(SettCustomersTest, ANameLongerThanFiftyBytesIsRefusedWithTheLengthWarning)
 {
-    Open(MakeCustomers({{std::string(60, 'L'), {MakeMeasures("m1")}}}));
+    Open(CCustomers());
+    Control<QLineEdit>(1047)->setText(QString(26, QChar(0x3042)));
     MessageAnswer answer(QMessageBox::Ok);
     Press(1049);
     ASSERT_TRUE(answer.Shown());
     EXPECT_EQ(answer.Text(), "全角25文字（半角50文字）以内で入力してください");
     EXPECT_EQ(answer.Icon(), QMessageBox::Warning);
     EXPECT_EQ(m_dlg.focusWidget(), Control<QLineEdit>(1047));
+    EXPECT_EQ(m_dlg.m_customers.GetCount(), 0);
 }
 
 TEST_F(SettCustomersTest, TypingStopsAtFiftyBytes)
