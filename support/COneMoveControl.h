@@ -38,7 +38,6 @@ struct COneMoveRect {
     int top = 0;
     int right = 0;
     int bottom = 0;
-    friend bool operator==(const COneMoveRect&, const COneMoveRect&) = default;
 };
 
 class COneMoveControl {

@@ -128,8 +128,16 @@ CxBkMode CxDC::SetBkMode(CxBkMode mode)
 std::optional<CxRect> CxDC::SetClipRect(const std::optional<CxRect>& clip)
 {
     auto previous = std::exchange(m_clip, clip);
+    m_deviceClip = clip ? std::optional<QRect>(LPtoDP(*clip)) : std::nullopt;
     DoClipChanged();
     return previous;
+}
+
+void CxDC::SetDeviceClipRect(const QRect& clip)
+{
+    m_clip = DPtoLP(clip);
+    m_deviceClip = clip;
+    DoClipChanged();
 }
 
 void CxDC::LineTo(CxPoint pt)

@@ -71,6 +71,9 @@ public:
     QColor SetBkColor(const QColor& colour);
     CxBkMode SetBkMode(CxBkMode mode);
     std::optional<CxRect> SetClipRect(const std::optional<CxRect>& clip);
+    // Clips to a rectangle of device pixels, for clips that must sit a pixel
+    // inside a frame whatever the resolution.
+    void SetDeviceClipRect(const QRect& clip);
     const CxPen& GetPen() const { return m_pen; }
     const CxBrush& GetBrush() const { return m_brush; }
     const CxLogFont& GetFont() const { return m_font; }
@@ -78,6 +81,7 @@ public:
     QColor GetBkColor() const { return m_bkColour; }
     CxBkMode GetBkMode() const { return m_bkMode; }
     const std::optional<CxRect>& GetClipRect() const { return m_clip; }
+    const std::optional<QRect>& GetDeviceClipRect() const { return m_deviceClip; }
 
     // Primitives, in logical units with the selected pen and brush.
     void MoveTo(CxPoint pt) { m_current = pt; }
@@ -128,5 +132,6 @@ private:
     QColor m_bkColour = Qt::white;
     CxBkMode m_bkMode = CxBkMode::Opaque;
     std::optional<CxRect> m_clip;
+    std::optional<QRect> m_deviceClip;
     CxPoint m_current;
 };

@@ -104,8 +104,8 @@ void CxPainterDC::DoText(const CxTextRun& run)
 
 void CxPainterDC::DoClipChanged()
 {
-    if (const auto& clip = GetClipRect())
-        m_painter.setClipRect(LPtoDP(*clip));
+    if (const auto& clip = GetDeviceClipRect())
+        m_painter.setClipRect(*clip);
     else
         m_painter.setClipping(false);
 }

@@ -32,7 +32,6 @@ public:
     explicit CxRecordingDC(double dpi = 254.0);
 
     const std::vector<CxDrawRecord>& Records() const { return m_records; }
-    void Clear() { m_records.clear(); }
     // Every text record with exactly this text, in drawing order.
     std::vector<CxDrawRecord> FindText(std::string_view text) const;
 

@@ -43,7 +43,6 @@ public:
     void SetNamePrefix(const std::string& prefix) { m_namePrefix = prefix; }
     void SetProfileSection(const std::string& section) { m_section = section; }
     void SetDefaultPaneString(const std::string& text) { m_defaultPanes = text; }
-    const std::string& DefaultPaneString() const { return m_defaultPanes; }
     std::string PaneKey() const;  // "%s_Panes_%d"
 
     void LoadPaneState(const ProfileReader& read);

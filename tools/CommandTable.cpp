@@ -6,6 +6,7 @@
 #include "tools/ExportCommand.h"
 #include "tools/ImportCommand.h"
 #include "tools/ParseCommand.h"
+#include "tools/ReceiveCommand.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ constexpr Command kCommands[] = {
     {"convert", "kvztool convert IN.txt OUT.DAT [--name NAME] [--ch-name K=TEXT ...]", &RunConvert},
     {"import", "kvztool import STORE FILE.DAT --customer NAME", &RunImport},
     {"export", "kvztool export STORE --customer NAME --name MEASNAME OUT.DAT", &RunExport},
+    {"receive", "kvztool receive DEVICE-OR-NUMBER [--baud N --data-bits N --parity N --stop-bits N --flow N] OUT.DAT [--name NAME]", &RunReceive},
 };
 
 void PrintUsage(std::ostream& err)

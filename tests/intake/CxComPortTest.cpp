@@ -232,6 +232,7 @@ TEST_F(CxComPortTest, CommLogHoldsSettingsTimeoutsAndTheHexDump)
     m_pty.Send("1,FX\r");
     EXPECT_EQ(Read(), CxComPort::kLine);
     m_port.Close();
+    m_port.m_log.SetBase("");
 
     std::string log;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {

@@ -4,7 +4,10 @@
 #include "support/XGDI.h"
 
 #include <QFontInfo>
+#include <QFileInfo>
 #include <QImage>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -220,6 +223,23 @@ TEST(CxPainterDC, TextIsUprightAndCentredInItsRectangle)
     EXPECT_LT(canvas.InkInRow(top + 2), canvas.InkInRow(bottom - 2));
 }
 
+TEST(CxPainterDC, PixelModeDrawsWithYDownward)
+{
+    ImageCanvas canvas(120, 40, 96.0);
+    {
+        QPainter painter(&canvas.Image());
+        CxPainterDC dc(painter);
+        dc.SetMapMode(CxMapMode::Pixels);
+        XGDI::CDrawFont font(dc, XGDI::MakeLogFont("ＭＳ ゴシック", 90, dc, false));
+        EXPECT_EQ(dc.GetFont().height, -12);  // 9 pt at 96 dpi
+        CxRect cell{10, 0, 110, 30};
+        dc.DrawText("最小値", cell, CxDT::Left | CxDT::Bottom | CxDT::SingleLine);
+    }
+    const auto [top, bottom] = canvas.InkRows();
+    EXPECT_GE(top, 14);  // the text sits at the bottom of the cell
+    EXPECT_LT(bottom, 30);
+}
+
 TEST(CxPainterDC, OpaqueTextPaintsItsBackgroundAndClipLimitsDrawing)
 {
     ImageCanvas canvas(200, 200, 254.0);
@@ -238,6 +258,47 @@ TEST(CxPainterDC, OpaqueTextPaintsItsBackgroundAndClipLimitsDrawing)
     EXPECT_EQ(image.pixel(12, 12), qRgb(255, 255, 255));  // text cell is white
     EXPECT_EQ(image.pixel(50, 150), qRgb(0, 0, 0));       // clipped away
     EXPECT_EQ(image.pixel(150, 150), qRgb(255, 255, 255));
+}
+
+TEST(CxPainterDC, DeviceClipSitsOnePixelInsideTheFrameAtAnyResolution)
+{
+    for (double dpi : {96.0, 254.0, 600.0}) {
+        ImageCanvas canvas(300, 300, dpi);
+        {
+            QPainter painter(&canvas.Image());
+            CxPainterDC dc(painter);
+            const CxRect plot{100, -100, 250, -250};
+            QRect device = dc.LPtoDP(plot);
+            device.setLeft(device.left() + 1);
+            device.setTop(device.top() + 1);
+            dc.SetDeviceClipRect(device);
+            dc.FillSolidRect({0, 0, 1000, -1000}, Qt::black);
+        }
+        const int edge = static_cast<int>(std::lround(100 * dpi / 254));  // frame's left and top pixel
+        EXPECT_EQ(canvas.InkRows().first, edge + 1) << dpi;
+        EXPECT_EQ(canvas.Image().pixel(edge, edge + 5), qRgb(255, 255, 255)) << dpi;
+        EXPECT_EQ(canvas.Image().pixel(edge + 1, edge + 5), qRgb(0, 0, 0)) << dpi;
+    }
+}
+
+TEST(CxPainterDC, DrawsOnAPdfPageAtThePageResolution)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("page.pdf"));
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(600);
+        QPainter painter(&writer);
+        CxPainterDC dc(painter);
+        EXPECT_DOUBLE_EQ(dc.DpiY(), 600.0);
+        XGDI::CDrawStrColor colours(dc, Qt::black, Qt::white);
+        XGDI::CDrawFont font(dc, XGDI::MakeLogFont("ＭＳ Ｐゴシック", 120, dc, true));
+        CxRect title{160, -20, 1800, -70};
+        dc.DrawText("インターバルデータ", title, CxDT::Center | CxDT::VCenter | CxDT::SingleLine);
+        XGDI::DrawRectEdges({160, -100, 1800, -150}, dc, XGDI::EdgeAll);
+    }
+    EXPECT_GT(QFileInfo(path).size(), 500);
 }
 
 } // namespace

@@ -89,6 +89,8 @@ TEST(XGDIFitFontToRect, FindsTheLargestHeightThatFits)
         larger.height += 1;
         EXPECT_FALSE(fits(larger, rc)) << font.height;
         EXPECT_EQ(font.face, "ＭＳ ゴシック");
+        CDrawFont select(dc, font);
+        EXPECT_NEAR(dc.GetTextExtent("123456789").cy, font.height, 1);  // a positive height is the cell height
     }
 }
 

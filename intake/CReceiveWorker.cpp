@@ -1,0 +1,257 @@
+#include "intake/CReceiveWorker.h"
+
+#include "intake/CxComPort.h"
+#include "intake/RecordLineReader.h"
+#include "intake/RecordParser.h"
+#include "model/CMeasures.h"
+#include "model/Cp932.h"
+#include "support/CxException.h"
+#include "support/OpenFileRetry.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kLinePauseMs = 1;
+constexpr int kAfterOpenPauseMs = 300;
+constexpr int kBeforeDerivePauseMs = 10;
+constexpr int kLineTimeoutAfterFirstMs = 3000;
+
+std::string FullPath(const std::string& path)
+{
+    if (path.empty())
+        return path;
+    std::error_code ec;
+    const auto full = std::filesystem::absolute(path, ec);
+    return ec ? path : full.lexically_normal().string();
+}
+
+bool IsAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Recorder lines are code page 932; listeners get UTF-8.
+std::string LineText(std::string_view bytes)
+{
+    return IsAscii(bytes) ? std::string(bytes) : Cp932::ToUtf8(bytes);
+}
+
+// The parser's data error quotes the offending line in code page 932.
+std::string RecordErrorText(const CRecordError& error)
+{
+    const std::string text = error.what();
+    const std::string dataError = "データ異常,";
+    if (!text.starts_with(dataError))
+        return text;
+    return dataError + LineText(std::string_view(text).substr(dataError.size()));
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+CReceiveWorker::CReceiveWorker(CxComPort& port, CMeasures& measures, IReceiveListener& listener)
+    : m_port(port), m_measures(measures), m_listener(listener)
+{
+}
+
+CReceiveWorker::~CReceiveWorker()
+{
+    Stop();
+}
+
+void CReceiveWorker::Start(const CReceiveSession& session)
+{
+    Stop();
+    m_session = session;
+    m_bStop = false;
+    m_pThread.reset(QThread::create([this] { Run(); }));
+    m_pThread->start();
+}
+
+bool CReceiveWorker::IsRunning() const
+{
+    return m_pThread && !m_pThread->isFinished();
+}
+
+void CReceiveWorker::RequestStop()
+{
+    if (!IsRunning())
+        return;
+    {
+        std::lock_guard lock(m_stopLock);
+        m_bStop = true;
+    }
+    m_stopped.notify_all();
+    m_port.SetCommTimeouts(1, 1, 1, 1, 1);
+    m_port.SetLineTimeout(1);
+}
+
+void CReceiveWorker::Join()
+{
+    if (!m_pThread)
+        return;
+    m_pThread->wait();
+    m_pThread.reset();
+}
+
+void CReceiveWorker::Stop()
+{
+    RequestStop();
+    Join();
+}
+
+void CReceiveWorker::Run()
+{
+    bool success = Guarded([this] { RunSession(); });
+    if (!m_session.m_bFromFile) {
+        Post(IReceiveListener::kText, "シリアルポートクローズ");
+        if (!m_session.m_bDebug)
+            m_port.Close();
+    }
+    if (success)
+        Post(IReceiveListener::kText, "後処理中...しばらくお待ちください");
+    std::this_thread::sleep_for(std::chrono::milliseconds(kBeforeDerivePauseMs));
+    // Blocks stored before an error are made complete as well.
+    success = Guarded([this] { m_measures.BuildDerived(true, m_session.m_pAppLog); }) && success;
+    m_pParser.reset();
+    if (!StopRequested())
+        Post(success ? IReceiveListener::kSucceeded : IReceiveListener::kFailed, "");
+}
+
+bool CReceiveWorker::Guarded(const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const CRecordError& e) {
+        Post(IReceiveListener::kError, RecordErrorText(e));
+    } catch (const CxException& e) {
+        Post(IReceiveListener::kError, e.GetMessage());
+    } catch (const std::exception& e) {
+        Post(IReceiveListener::kError, std::string("受信処理異常,") + e.what());
+    }
+    return false;
+}
+
+void CReceiveWorker::RunSession()
+{
+    m_measures.Clear();
+    if (m_session.m_bFromFile)
+        ReadFile();
+    else
+        ReadPort();
+}
+
+void CReceiveWorker::ReadFile()
+{
+    const std::string path = FullPath(m_session.m_strPath);
+    Post(IReceiveListener::kText, "ファイルオープン:" + path);
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+        throw CxException("ファイルが存在しません:" + path);
+    CxFileHandle handle;
+    if (OpenFileRetry(path, handle, O_RDONLY, ShareMode::denyWrite) != 0)
+        throw CxException("ファイルがオープン出来ません:" + path);
+    std::unique_ptr<std::FILE, FileCloser> file(::fdopen(::dup(handle.Fd()), "rb"));
+    if (!file)
+        throw CxException("ファイルがオープン出来ません:" + path);
+
+    m_pParser = std::make_unique<CRecordParser>(m_measures);
+    const auto total = std::max<std::uintmax_t>(std::filesystem::file_size(path, ec), 1);
+    std::uintmax_t done = 0;
+    int permille = -1;
+    CRecordLineReader reader(file.get());
+    char* text = nullptr;
+    size_t size = 0;
+    bool first = true;
+    while (!StopRequested() && reader.NextLine(text, size)) {
+        done += size + 1;
+        const int now = static_cast<int>(std::min<std::uintmax_t>(done * 1000 / total, 1000));
+        if (now != permille)
+            m_listener.Progress(permille = now);
+        if (HandleLine(text, size, first))
+            break;
+    }
+    if (!StopRequested())
+        m_listener.Progress(1000);
+}
+
+void CReceiveWorker::ReadPort()
+{
+    Post(IReceiveListener::kText, "シリアルポートオープン");
+    if (m_session.m_bDebug) {
+        PauseUnlessStopped(-1);
+        return;
+    }
+    OpenPort();
+    m_port.SetLineTimeout(-1);  // the recorder may take any time to start
+    if (!PauseUnlessStopped(kAfterOpenPauseMs))
+        return;
+
+    m_pParser = std::make_unique<CRecordParser>(m_measures);
+    char buf[CxComPort::kMaxLine + 1];
+    bool first = true;
+    while (!StopRequested()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kLinePauseMs));
+        int len = 0;
+        if (m_port.ReadLine(buf, &len) != CxComPort::kLine) {
+            if (StopRequested())
+                return;
+            throw CxException("受信異常");
+        }
+        len = static_cast<int>(std::remove(buf, buf + len, '\n') - buf);
+        if (HandleLine(buf, static_cast<size_t>(len), first))
+            return;
+    }
+}
+
+void CReceiveWorker::OpenPort()
+{
+    const CComSettings& s = m_session.m_settings;
+    m_port.m_nPort = s.m_nComPort;
+    m_port.m_nBaud = s.m_nBaudRate;
+    m_port.m_nByteSize = s.m_nDataBits;
+    m_port.m_nStopBits = s.m_nStopBits;
+    m_port.m_nParity = s.m_nParity;
+    m_port.m_nFlow = s.m_nFlowCtrl;
+    if (!m_port.Open())
+        throw CxException("シリアルポートのオープンに失敗," + m_port.LastErrorText());
+}
+
+bool CReceiveWorker::HandleLine(char* text, size_t size, bool& first)
+{
+    const std::string_view line = CleanLine(text, size);
+    if (first) {
+        first = false;
+        Post(IReceiveListener::kText, m_session.m_bFromFile ? "ファイル読み込み中..." : "受信処理中...");
+        m_port.SetLineTimeout(kLineTimeoutAfterFirstMs);
+    }
+    if (m_session.m_bShowLines)
+        Post(IReceiveListener::kText, LineText(line));
+    return m_pParser->HandleLine(line);
+}
+
+bool CReceiveWorker::PauseUnlessStopped(int ms)
+{
+    std::unique_lock lock(m_stopLock);
+    const auto stopped = [this] { return StopRequested(); };
+    if (ms < 0)
+        m_stopped.wait(lock, stopped);
+    else
+        m_stopped.wait_for(lock, std::chrono::milliseconds(ms), stopped);
+    return !StopRequested();
+}

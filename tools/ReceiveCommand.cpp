@@ -1,0 +1,170 @@
+#include "tools/ReceiveCommand.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "intake/CReceiveWorker.h"
+#include "intake/CxComPort.h"
+#include "model/CMeasures.h"
+#include "model/DAT_measure.h"
+#include "model/IErrorReporter.h"
+#include "tools/Command.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kvztool receive DEVICE-OR-NUMBER [--baud N] [--data-bits N] [--parity N] [--stop-bits N] [--flow N] "
+    "OUT.DAT [--name NAME]\n";
+
+struct ReceiveOptions {
+    std::string port;  // a device path, or a port number
+    std::string outPath;
+    std::string name;
+    CComSettings settings;
+};
+
+bool ReadInteger(const std::string& text, int32_t& value)
+{
+    std::size_t used = 0;
+    try {
+        value = std::stoi(text, &used);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return used == text.size();
+}
+
+bool IsPortNumber(const std::string& text)
+{
+    int32_t number = 0;
+    return ReadInteger(text, number) && number > 0;
+}
+
+bool ReadOptions(const std::vector<std::string>& args, ReceiveOptions& options)
+{
+    const std::pair<const char*, int32_t*> numbers[] = {
+        {"--baud", &options.settings.m_nBaudRate},   {"--data-bits", &options.settings.m_nDataBits},
+        {"--parity", &options.settings.m_nParity},   {"--stop-bits", &options.settings.m_nStopBits},
+        {"--flow", &options.settings.m_nFlowCtrl},
+    };
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (!arg.starts_with("--")) {
+            positional.push_back(arg);
+            continue;
+        }
+        if (++i == args.size())
+            return false;
+        if (arg == "--name") {
+            options.name = args[i];
+            continue;
+        }
+        const auto* number = std::find_if(std::begin(numbers), std::end(numbers),
+                                          [&](const auto& option) { return arg == option.first; });
+        if (number == std::end(numbers) || !ReadInteger(args[i], *number->second))
+            return false;
+    }
+    if (positional.size() != 2)
+        return false;
+    options.port = positional[0];
+    options.outPath = positional[1];
+    return true;
+}
+
+// Prints the session's texts as they come and keeps its end code.
+class PrintingListener : public IReceiveListener {
+public:
+    explicit PrintingListener(std::ostream& err) : m_err(err) {}
+
+    void Post(int code, const std::string& text) override
+    {
+        std::lock_guard lock(m_lock);
+        if (code == kText || code == kError)
+            m_err << text << std::endl;
+        else
+            m_nEndCode = code;
+    }
+    int EndCode() const
+    {
+        std::lock_guard lock(m_lock);
+        return m_nEndCode;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::ostream& m_err;
+    int m_nEndCode = 0;
+};
+
+class StreamReporter : public IErrorReporter {
+public:
+    explicit StreamReporter(std::ostream& err) : m_err(err) {}
+    void Report(const std::string& text, Icon) override { m_err << text << '\n'; }
+
+private:
+    std::ostream& m_err;
+};
+
+// The serial port waits in an event loop, which needs an application object.
+std::unique_ptr<QCoreApplication> EnsureApplication()
+{
+    if (QCoreApplication::instance())
+        return nullptr;
+    static int argc = 1;
+    static char name[] = "kvztool";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
+bool Receive(const ReceiveOptions& options, CMeasures& measures, std::ostream& err)
+{
+    const auto app = EnsureApplication();
+    CxComPort port;
+    CReceiveSession session;
+    session.m_settings = options.settings;
+    if (IsPortNumber(options.port))
+        ReadInteger(options.port, session.m_settings.m_nComPort);
+    else
+        port.m_strDevice = options.port;
+    session.m_bShowLines = false;
+    PrintingListener listener(err);
+    CReceiveWorker worker(port, measures, listener);
+    worker.Start(session);
+    worker.Join();
+    return listener.EndCode() == IReceiveListener::kSucceeded;
+}
+
+bool WriteDataFile(const std::string& path, CMeasures& measures, std::ostream& err)
+{
+    StreamReporter reporter(err);
+    IErrorReporter* previous = SetErrorReporter(&reporter);
+    const bool written = DataFileSerialize(path, measures, true);
+    SetErrorReporter(previous);
+    return written;
+}
+
+}  // namespace
+
+int RunReceive(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    ReceiveOptions options;
+    if (!ReadOptions(args, options)) {
+        err << kUsage;
+        return exitUsage;
+    }
+    CMeasures measures;
+    if (!Receive(options, measures, err))
+        return exitDataError;
+    measures.m_strName = options.name;
+    if (!WriteDataFile(options.outPath, measures, err))
+        return exitDataError;
+    out << nlohmann::ordered_json{{"result", "ok"}, {"measures", measures.GetCount()}, {"file", options.outPath}}.dump()
+        << '\n';
+    return exitOk;
+}
