@@ -2,12 +2,13 @@
 
 #include "intake/CPortMap.h"
 #include "intake/CxComPort.h"
+#include "support/CxInformationDlg.h"
 #include "support/OkCancelButtons.h"
+#include "support/PumpMessages.h"
 
 #include <QDialogButtonBox>
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -96,7 +97,8 @@ std::vector<unsigned> CSetSerial::FindComPorts(int nComPortAuto)
     for (unsigned n = CPortMap::kSearchFirst; n <= unsigned(CPortMap::kSearchLast); ++n) {
         if (PortOpens(n) || nComPortAuto == 0)
             ports.push_back(n);
-        QCoreApplication::processEvents();
+        if (!PumpMessages())
+            break;
     }
     return ports;
 }
@@ -112,6 +114,7 @@ void CSetSerial::showEvent(QShowEvent* event)
 
 void CSetSerial::OnInitDialog()
 {
+    const CxInformationDlg searching(QStringLiteral("利用可能なポートを探しています\r\nしばらくお待ちください"), this);
     FillPortList(FindComPorts(m_nComPortAuto));
     for (const ChoiceList& list : m_lists) {
         for (const Choice& choice : list.table)

@@ -32,7 +32,8 @@ public:
     int m_nFlowCtrl = 2;
 
     // The port numbers to offer: those that open with the test settings, or
-    // every number searched when nComPortAuto is 0.
+    // every number searched when nComPortAuto is 0. Events are served
+    // between ports so that the windows stay painted.
     static std::vector<unsigned> FindComPorts(int nComPortAuto);
 
     void accept() override;

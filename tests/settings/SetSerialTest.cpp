@@ -1,5 +1,6 @@
 #include "intake/CPortMap.h"
 #include "settings/CSetSerial.h"
+#include "support/CxInformationDlg.h"
 #include "tests/common/QtTestSupport.h"
 #include "tests/intake/PtyRecorder.h"
 
@@ -55,6 +56,34 @@ protected:
         QTest::mouseClick(dlg.findChild<QPushButton*>(QString::number(id)), Qt::LeftButton);
     }
 };
+
+// Notes every information popup that shows, with its text.
+class PopupSpy : public QObject {
+public:
+    PopupSpy() { qApp->installEventFilter(this); }
+    ~PopupSpy() override { qApp->removeEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto* popup = qobject_cast<CxInformationDlg*>(watched))
+                texts << popup->FirstText();
+        }
+        return false;
+    }
+};
+
+TEST_F(SetSerialTest, TheSearchRunsUnderTheInformationPopup)
+{
+    PopupSpy spy;
+    CSetSerial dlg(1);
+    dlg.show();
+    ASSERT_EQ(spy.texts.size(), 1);
+    EXPECT_EQ(spy.texts[0].replace("\r\n", "\n"), "利用可能なポートを探しています\nしばらくお待ちください");
+    EXPECT_TRUE(dlg.findChildren<CxInformationDlg*>().isEmpty()) << "closed after the search";
+}
 
 TEST_F(SetSerialTest, WithoutOpenablePortsTheFifteenTableNamesAreOffered)
 {
