@@ -98,9 +98,9 @@ void BM_CopyBaseline(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_StoreLoad)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_StoreSave)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_CatBaseline)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_CopyBaseline)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_StoreLoad)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_StoreSave)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_CatBaseline)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_CopyBaseline)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 
 BENCHMARK_MAIN();

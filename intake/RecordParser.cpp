@@ -1,16 +1,19 @@
 #include "intake/RecordParser.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
 bool IsLeadByte(char c)
 {
     const auto b = static_cast<unsigned char>(c);
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    return static_cast<unsigned char>(b - 0x81) <= 0x9F - 0x81 || static_cast<unsigned char>(b - 0xE0) <= 0xFC - 0xE0;
 }
 
 bool IsWhiteSpace(char c)
@@ -39,13 +42,40 @@ bool LastByteIsSingle(std::string_view text)
     return i == text.size() - 1;
 }
 
-// Position of the next comma at or after pos, double-byte characters
-// skipped as units; text.size() when there is none.
-std::size_t FindComma(std::string_view text, std::size_t pos)
+// Whether text holds no byte of 0x80 or above, eight bytes at a time.
+bool IsAscii(std::string_view text)
 {
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    std::size_t i = 0;
+    uint64_t high = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        high |= word;
+    }
+    for (; i < text.size(); ++i)
+        high |= static_cast<unsigned char>(text[i]);
+    return (high & kHighBits) == 0;
+}
+
+// Position of the next comma at or after pos, double-byte characters
+// skipped as units; text.size() when there is none. A line of plain ASCII,
+// the usual case, has no double-byte characters to walk.
+std::size_t FindComma(std::string_view text, std::size_t pos, bool ascii)
+{
+    if (ascii) {
+        while (pos < text.size() && text[pos] != ',')
+            ++pos;
+        return pos;
+    }
     while (pos < text.size() && text[pos] != ',')
         pos += IsLeadByte(text[pos]) ? 2 : 1;
     return pos < text.size() ? pos : text.size();
+}
+
+bool IsDigit(char c)
+{
+    return static_cast<unsigned char>(c - '0') <= 9;
 }
 
 // strtol with base 10 at the given width: white space, sign, digits;
@@ -53,26 +83,24 @@ std::size_t FindComma(std::string_view text, std::size_t pos)
 template <class INT>
 INT ReadNumber(std::string_view text)
 {
-    std::size_t i = 0;
-    while (i < text.size() && IsWhiteSpace(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
     using UINT = std::make_unsigned_t<INT>;
-    const UINT limit = negative ? UINT(std::numeric_limits<INT>::max()) + 1u : UINT(std::numeric_limits<INT>::max());
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end && IsWhiteSpace(*p))
+        ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
+    // So many digits cannot overflow; only longer numbers need the checks.
+    const char* const plainEnd = p + std::min<std::ptrdiff_t>(end - p, std::numeric_limits<INT>::digits10);
     UINT value = 0;
-    bool saturated = false;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        const UINT digit = UINT(text[i] - '0');
-        if (saturated || value > (limit - digit) / 10u) {
-            saturated = true;
-            continue;
-        }
-        value = value * 10u + digit;
+    while (p < plainEnd && IsDigit(*p))
+        value = value * 10u + UINT(*p++ - '0');
+    const UINT limit = negative ? UINT(std::numeric_limits<INT>::max()) + 1u : UINT(std::numeric_limits<INT>::max());
+    for (; p < end && IsDigit(*p); ++p) {
+        const UINT digit = UINT(*p - '0');
+        value = value > (limit - digit) / 10u ? limit : value * 10u + digit;
     }
-    if (saturated)
-        value = limit;
     return negative ? static_cast<INT>(UINT(0) - value) : static_cast<INT>(value);
 }
 
@@ -116,9 +144,10 @@ void CleanLine(std::string& text)
 bool ParseLine(std::string_view text, RecordFields& fields, uint32_t (&values)[8])
 {
     fields = RecordFields();
+    const bool ascii = IsAscii(text);
     int index = 0;
     for (std::size_t pos = 0; pos < text.size(); ++index) {
-        const std::size_t comma = FindComma(text, pos);
+        const std::size_t comma = FindComma(text, pos, ascii);
         const std::string_view field = Trim(text.substr(pos, comma - pos));
         pos = comma < text.size() ? comma + 1 : text.size();
         if (index >= kFieldCount)
@@ -165,17 +194,24 @@ bool CRecordParser::HandleLine(std::string_view text)
     return false;
 }
 
+// The working measure's records move into the session instead of being
+// copied: storing is always followed by a reset or by the end of the data,
+// and moving leaves the settings that the next block inherits in place.
 void CRecordParser::StoreMeasure()
 {
     const int pos = m_session.FindOrAdd(m_measure.m_tmStart);
-    m_session.ElementAt(pos) = m_measure;
+    m_session.ElementAt(pos) = std::move(m_measure);
 }
 
 void CRecordParser::EndBlock()
 {
+    // Blocks of one recorder tend to be alike in size: room for as many rows
+    // as the last one spares the new block most of its growing.
+    const int lastRowCount = m_measure.m_intervals.GetCount();
     if (m_measure.m_tmStart.IsValid())
         StoreMeasure();
     m_measure.Reset();
+    m_measure.m_intervals.Reserve(lastRowCount);
     for (int& pending : m_pending)
         pending = -1;
     m_currentRow = -1;

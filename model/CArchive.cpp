@@ -2,8 +2,14 @@
 
 #include "model/CArchiveException.h"
 #include "model/Cp932.h"
+#include "support/OpenFileRetry.h"
 
+#include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace {
 
@@ -13,19 +19,71 @@ constexpr const char* kBadCount = "要素数が残りのデータを超えてい
 constexpr const char* kNotCp932 = "コードページ932で表せない文字があります";
 
 constexpr size_t kWideMarker = 0xFFFE;
+constexpr size_t kChunk = 1 << 20;
 
 }  // namespace
 
 CArchive::CArchive() : m_bStoring(true) {}
 
-CArchive::CArchive(std::string_view bytes) : m_bStoring(false), m_in(bytes) {}
+CArchive::CArchive(Sink sink) : m_bStoring(true), m_sink(std::move(sink)) {}
+
+CArchive::CArchive(std::string_view bytes) : m_bStoring(false), m_in(bytes), m_nTotal(bytes.size()) {}
+
+CArchive::CArchive(const CxFileHandle& file, uint64_t size) : m_bStoring(false), m_file(&file), m_nTotal(size) {}
+
+void CArchive::SpillToSink()
+{
+    if (m_sink && m_out.size() >= kChunk) {
+        m_sink(m_out);
+        m_out.clear();
+    }
+}
+
+void CArchive::Flush()
+{
+    if (m_sink && !m_out.empty()) {
+        m_sink(m_out);
+        m_out.clear();
+    }
+}
+
+// Brings at least size unread bytes into the window; size never exceeds
+// Remaining(), which was checked first.
+void CArchive::Refill(size_t size)
+{
+    m_window.erase(0, m_pos);
+    m_nConsumed += m_pos;
+    m_pos = 0;
+    size_t have = m_window.size();
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(std::max(size, kChunk), m_nTotal - m_nConsumed));
+    m_window.resize(want);
+    while (have < want) {
+        const ssize_t n = ::read(m_file->Fd(), m_window.data() + have, want - have);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw CFileException(std::string("read: ") + std::strerror(errno));
+        if (n == 0)
+            break;
+        have += static_cast<size_t>(n);
+    }
+    m_window.resize(have);
+    m_in = m_window;
+    if (have < size)
+        throw CArchiveException(kEndOfFile);
+}
 
 void CArchive::WriteLittle(uint64_t v, size_t size)
 {
     char bytes[8];
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(bytes, &v, sizeof bytes);
+    } else {
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    }
     m_out.append(bytes, size);
+    SpillToSink();
 }
 
 void CArchive::WriteInt16(int16_t v) { WriteLittle(static_cast<uint16_t>(v), 2); }
@@ -61,6 +119,7 @@ void CArchive::WriteStringBytes(std::string_view cp932)
 {
     WriteStringLength(cp932.size());
     m_out += cp932;
+    SpillToSink();
 }
 
 void CArchive::WriteString(std::string_view utf8)
@@ -71,12 +130,18 @@ void CArchive::WriteString(std::string_view utf8)
     WriteStringBytes(*bytes);
 }
 
-void CArchive::WriteBytes(const void* data, size_t size) { m_out.append(static_cast<const char*>(data), size); }
+void CArchive::WriteBytes(const void* data, size_t size)
+{
+    m_out.append(static_cast<const char*>(data), size);
+    SpillToSink();
+}
 
 std::string_view CArchive::ReadBytes(size_t size)
 {
     if (size > Remaining())
         throw CArchiveException(kEndOfFile);
+    if (m_in.size() - m_pos < size)
+        Refill(size);
     const std::string_view bytes = m_in.substr(m_pos, size);
     m_pos += size;
     return bytes;
@@ -86,8 +151,12 @@ uint64_t CArchive::ReadLittle(size_t size)
 {
     const std::string_view bytes = ReadBytes(size);
     uint64_t v = 0;
-    for (size_t i = 0; i < size; ++i)
-        v |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&v, bytes.data(), size);
+    } else {
+        for (size_t i = 0; i < size; ++i)
+            v |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+    }
     return v;
 }
 

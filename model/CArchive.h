@@ -1,12 +1,16 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
+class CxFileHandle;
+
 // The byte form of the program's files: little-endian numbers, counted
 // strings in code page 932 and 16-bit counts with a 32-bit escape. An archive
-// either stores into a growing buffer or loads from a span of bytes; when
+// either stores (into a buffer, or through a sink a megabyte at a time) or
+// loads (from a span of bytes, or from a file a megabyte at a time); when
 // loading it knows the version of the enclosing file.
 //
 // Loading never trusts the file: every length and every count is checked
@@ -14,10 +18,17 @@
 // hostile file ends in CArchiveException instead of a huge allocation.
 class CArchive {
 public:
-    // An archive that stores.
+    using Sink = std::function<void(std::string_view)>;
+
+    // An archive that stores into Data().
     CArchive();
+    // An archive that stores through sink; Flush hands over the rest.
+    explicit CArchive(Sink sink);
     // An archive that loads bytes (which must outlive it).
     explicit CArchive(std::string_view bytes);
+    // An archive that loads the size bytes that follow the file's current
+    // position; CFileException when the system refuses a read.
+    CArchive(const CxFileHandle& file, uint64_t size);
 
     bool IsStoring() const { return m_bStoring; }
     bool IsLoading() const { return !m_bStoring; }
@@ -35,9 +46,9 @@ public:
     void WriteString(std::string_view utf8);
     void WriteStringBytes(std::string_view cp932);
     void WriteBytes(const void* data, size_t size);
+    void Flush();
     const std::string& Data() const { return m_out; }
     std::string TakeData() { return std::move(m_out); }
-    void Reserve(size_t bytes) { m_out.reserve(bytes); }
 
     // Loading.
     int16_t ReadInt16();
@@ -47,23 +58,30 @@ public:
     // A count of elements of at least minElementBytes each; refused when that
     // many elements cannot fit in what remains.
     size_t ReadCount(size_t minElementBytes);
+    // The returned bytes stay valid until the next read.
     // A counted string (narrow or wide form) as UTF-8.
     std::string ReadString();
     // A counted string as code-page-932 bytes (the wide form converted).
     std::string ReadStringBytes();
     std::string_view ReadBytes(size_t size);
-    size_t Remaining() const { return m_in.size() - m_pos; }
-    size_t Position() const { return m_pos; }
+    uint64_t Remaining() const { return m_nTotal - (m_nConsumed + m_pos); }
 
 private:
     uint64_t ReadLittle(size_t size);
     void WriteLittle(uint64_t v, size_t size);
     size_t ReadStringLength(bool allowWide, bool& wide);
     void WriteStringLength(size_t length);
+    void SpillToSink();
+    void Refill(size_t size);
 
     bool m_bStoring;
     int32_t m_nVersion = 0;
     std::string m_out;
-    std::string_view m_in;
-    size_t m_pos = 0;
+    Sink m_sink;
+    std::string_view m_in;         // the bytes at hand
+    size_t m_pos = 0;              // next byte in m_in
+    const CxFileHandle* m_file = nullptr;
+    std::string m_window;          // what m_in views when reading a file
+    uint64_t m_nConsumed = 0;      // bytes before m_in
+    uint64_t m_nTotal = 0;         // bytes in all
 };

@@ -26,10 +26,10 @@ public:
 
     // The current local time, to the second.
     CTimeEx();
-    CTimeEx(double dt, Status status) : m_dt(dt), m_status(status) {}
+    constexpr CTimeEx(double dt, Status status) : m_dt(dt), m_status(status) {}
     CTimeEx(int year, int month, int day, int hour, int minute, int second);
 
-    static CTimeEx Invalid() { return CTimeEx(0.0, invalid); }
+    static constexpr CTimeEx Invalid() { return CTimeEx(0.0, invalid); }
 
     bool IsValid() const { return m_status == valid; }
 

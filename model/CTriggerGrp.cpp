@@ -1,7 +1,10 @@
 #include "model/CTriggerGrp.h"
 
 #include <cstdio>
+#include <climits>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -11,25 +14,22 @@ void WriteLog(ILogSink* log, const std::string& text)
         log->WriteLine(text);
 }
 
-void FillInvalid(CTimeEx (&times)[8])
-{
-    for (CTimeEx& t : times)
-        t = CTimeEx::Invalid();
-}
+// A recovery time reduced to what the grouping compares: its status and,
+// when valid, its second.
+struct RecoveryKey {
+    bool valid;
+    int64_t second;
+
+    explicit RecoveryKey(const CTimeEx& t) : valid(t.IsValid()), second(0)
+    {
+        if (valid && !t.ToSecondCount(second))
+            second = INT64_MIN;
+    }
+    // CTimeEx::operator< of the two times.
+    bool operator<(const RecoveryKey& other) const { return valid && other.valid && second < other.second; }
+};
 
 } // namespace
-
-CTriggerGrp::CTriggerGrp()
-{
-    FillInvalid(m_tmOccurCh);
-    FillInvalid(m_tmRecoverCh);
-}
-
-CTriggerGrp::CTriggerGrp(const CTrigger& trigger) : CTrigger(trigger)
-{
-    FillInvalid(m_tmOccurCh);
-    FillInvalid(m_tmRecoverCh);
-}
 
 void CTriggerGrps::CopySetting(const double (&setting)[8])
 {
@@ -54,35 +54,60 @@ void CTriggerGrps::GroupByRecovery(const CTriggers& triggers, bool grouping, ILo
 void CTriggerGrps::OrderByRecovery(const CTriggers& triggers)
 {
     Reserve(triggers.GetSize());
+    std::vector<RecoveryKey> keys;
+    keys.reserve(static_cast<std::size_t>(triggers.GetSize()));
     for (const CTrigger& trigger : triggers) {
-        int pos = 0;
-        while (pos < GetSize() && !(trigger.m_tmRecover < GetAt(pos).m_tmRecover))
+        const RecoveryKey key(trigger.m_tmRecover);
+        std::size_t pos = 0;
+        while (pos < keys.size() && !(key < keys[pos]))
             ++pos;
-        InsertAt(pos, CTriggerGrp(trigger));
+        keys.insert(keys.begin() + static_cast<std::ptrdiff_t>(pos), key);
+        InsertAt(static_cast<int>(pos), CTriggerGrp(trigger));
     }
 }
 
-void CTriggerGrps::MergeSameRecovery(ILogSink* log)
+// The merging examines every group when there are at least two, and reduces
+// each one's two times to whole seconds before comparing it.
+void CTriggerGrps::NormalizeTimes()
 {
-    for (int k = 0; k < GetSize() - 1; ++k) {
-        CTriggerGrp& group = ElementAt(k);
+    for (CTriggerGrp& group : *this) {
         group.m_tmOccur.Normalize();
         group.m_tmRecover.Normalize();
+    }
+}
+
+// Groups merged away are marked and dropped in one sweep at the end instead
+// of being removed one by one; the pairs examined are the same as with
+// removal in place, without moving the later groups at every merge.
+void CTriggerGrps::MergeSameRecovery(ILogSink* log)
+{
+    const int count = GetSize();
+    if (count < 2)
+        return;
+    NormalizeTimes();
+    // Normalised valid times are equal to the second exactly when their day counts are equal.
+    const auto sameRecovery = [](const CTimeEx& a, const CTimeEx& b) {
+        return a.m_status == b.m_status && (!a.IsValid() || a.m_dt == b.m_dt);
+    };
+    std::vector<char> merged(static_cast<std::size_t>(count), 0);
+    const auto nextKept = [&](int i) {
+        while (i < count && merged[static_cast<std::size_t>(i)])
+            ++i;
+        return i;
+    };
+    for (int k = nextKept(0); nextKept(k + 1) < count; k = nextKept(k + 1)) {
+        CTriggerGrp& group = ElementAt(k);
         const int c = group.OccurIndex();
         if (c >= 0) {
             group.m_tmOccurCh[c] = group.m_tmOccur;
             group.m_tmRecoverCh[c] = group.m_tmRecover;
         }
-        for (int j = k + 1; j < GetSize();) {
-            CTriggerGrp& other = ElementAt(j);
-            other.m_tmOccur.Normalize();
-            other.m_tmRecover.Normalize();
-            if (ElementAt(k).m_tmRecover == other.m_tmRecover && TryMerge(ElementAt(k), other, log))
-                RemoveAt(j);
-            else
-                ++j;
+        for (int j = nextKept(k + 1); j < count; j = nextKept(j + 1)) {
+            if (sameRecovery(group.m_tmRecover, GetAt(j).m_tmRecover) && TryMerge(group, GetAt(j), log))
+                merged[static_cast<std::size_t>(j)] = 1;
         }
     }
+    RemoveFlagged(merged);
 }
 
 bool CTriggerGrps::TryMerge(CTriggerGrp& group, const CTriggerGrp& other, ILogSink* log)

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "model/CTrigger.h"
 #include "model/ILogSink.h"
@@ -7,12 +8,14 @@
 // Triggers that recovered in the same second, shown together: the first
 // trigger's fields plus, per channel, the times of the group's trigger there.
 class CTriggerGrp : public CTrigger {
-public:
-    CTriggerGrp();
-    explicit CTriggerGrp(const CTrigger& trigger);
+    static constexpr CTimeEx kNoTime = CTimeEx::Invalid();
 
-    CTimeEx m_tmOccurCh[8];
-    CTimeEx m_tmRecoverCh[8];
+public:
+    CTriggerGrp() = default;
+    explicit CTriggerGrp(const CTrigger& trigger) : CTrigger(trigger) {}
+
+    CTimeEx m_tmOccurCh[8] = {kNoTime, kNoTime, kNoTime, kNoTime, kNoTime, kNoTime, kNoTime, kNoTime};
+    CTimeEx m_tmRecoverCh[8] = {kNoTime, kNoTime, kNoTime, kNoTime, kNoTime, kNoTime, kNoTime, kNoTime};
     int32_t m_bMerged = 0;
 
     // Display lines of the group: 2, or 3 when merged.
@@ -48,6 +51,7 @@ public:
 private:
     void CopySetting(const double (&setting)[8]);
     void OrderByRecovery(const CTriggers& triggers);
+    void NormalizeTimes();
     void MergeSameRecovery(ILogSink* log);
     bool TryMerge(CTriggerGrp& group, const CTriggerGrp& other, ILogSink* log);
 };

@@ -207,12 +207,12 @@ bool WriteDataFile(const std::string& path, CMeasures& measures)
         return false;
     }
     return ReportingFailures([&] {
-        CArchive ar;
-        ar.WriteStringBytes(kMeasSignature);
-        ar.WriteInt32(kFileVersion);
-        ar.SetVersion(kFileVersion);
-        Serialize(ar, measures);
-        WriteFileAtomically(path, ar.Data());
+        WriteFileAtomically(path, [&](CArchive& ar) {
+            ar.WriteStringBytes(kMeasSignature);
+            ar.WriteInt32(kFileVersion);
+            ar.SetVersion(kFileVersion);
+            Serialize(ar, measures);
+        });
     });
 }
 
@@ -228,8 +228,7 @@ bool ReadDataFile(const std::string& path, CMeasures& measures)
     }
     bool readable = true;
     const bool completed = ReportingFailures([&] {
-        const std::string bytes = ReadAllBytes(file);
-        CArchive ar(bytes);
+        CArchive ar(file, FileSize(file));
         if (ar.ReadStringBytes() != kMeasSignature) {
             ReportInformation("ファイルが壊れている可能性があります\n" + path);
             readable = false;
@@ -263,6 +262,7 @@ void Serialize(CArchive& ar, CIntervals& intervals)
     }
     intervals.RemoveAll();
     const size_t count = ar.ReadCount(kRowBytes);
+    intervals.Reserve(static_cast<int>(count));
     for (size_t i = 0; i < count; ++i) {
         CInterval row;
         SerializeRow(ar, row);
@@ -314,8 +314,10 @@ void Serialize(CArchive& ar, CMeasures& measures)
     const size_t count = ar.ReadCount(kMeasureMinBytes);
     CMeasure working;
     for (size_t i = 0; i < count; ++i) {
+        // Every block of the working record is emptied before it is read,
+        // so the record can be moved into place rather than copied.
         Serialize(ar, working);
-        measures.ElementAt(measures.FindOrAdd(working.m_tmStart)) = working;
+        measures.ElementAt(measures.FindOrAdd(working.m_tmStart)) = std::move(working);
     }
 }
 

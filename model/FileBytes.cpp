@@ -1,5 +1,6 @@
 #include "model/FileBytes.h"
 
+#include "model/CArchive.h"
 #include "model/CArchiveException.h"
 #include "support/OpenFileRetry.h"
 
@@ -92,53 +93,21 @@ private:
 
 }  // namespace
 
-namespace {
-
-ssize_t ReadSome(int fd, char* into, size_t size)
+uint64_t FileSize(const CxFileHandle& file)
 {
-    ssize_t n;
-    do {
-        n = ::read(fd, into, size);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0)
-        ThrowSystemError("read");
-    return n;
-}
-
-}  // namespace
-
-std::string ReadAllBytes(const CxFileHandle& file)
-{
-    // Read straight into a buffer of the file's size; grow only when the
-    // file grew meanwhile.
     struct stat st {};
-    const size_t expected = ::fstat(file.Fd(), &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-    std::string bytes(expected, '\0');
-    size_t used = 0;
-    for (;;) {
-        if (used == bytes.size()) {
-            char chunk[1 << 16];
-            const ssize_t n = ReadSome(file.Fd(), chunk, sizeof chunk);
-            if (n == 0)
-                return bytes;
-            bytes.append(chunk, static_cast<size_t>(n));
-            used += static_cast<size_t>(n);
-            continue;
-        }
-        const ssize_t n = ReadSome(file.Fd(), bytes.data() + used, bytes.size() - used);
-        if (n == 0) {
-            bytes.resize(used);
-            return bytes;
-        }
-        used += static_cast<size_t>(n);
-    }
+    if (::fstat(file.Fd(), &st) != 0)
+        ThrowSystemError("stat");
+    return static_cast<uint64_t>(st.st_size);
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes)
+void WriteFileAtomically(const std::string& path, const std::function<void(CArchive&)>& write)
 {
     const std::filesystem::path target(path);
     TempFile temp(target);
-    temp.Write(bytes);
+    CArchive ar([&](std::string_view bytes) { temp.Write(bytes); });
+    write(ar);
+    ar.Flush();
     temp.SyncAndClose();
     temp.RenameTo(target);
     SyncFolder(target.parent_path());

@@ -37,6 +37,17 @@ public:
     }
     void RemoveAt(int i) { m_items.erase(m_items.begin() + Checked(i)); }
     void RemoveAll() { m_items.clear(); }
+    // Removes every element whose flag is set, keeping the order of the rest.
+    template <class FLAGS>
+    void RemoveFlagged(const FLAGS& flags)
+    {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < m_items.size(); ++i) {
+            if (!flags[i])
+                m_items[kept++] = std::move(m_items[i]);
+        }
+        m_items.resize(kept);
+    }
 
     auto begin() const { return m_items.begin(); }
     auto end() const { return m_items.end(); }
@@ -149,6 +160,13 @@ public:
     const TYPE& GetAt(int i) const { return m_data.GetAt(m_index.GetAt(i)); }
     TYPE& ElementAt(int i) { return m_data.ElementAt(m_index.GetAt(i)); }
 
+    // Room for count elements without moving the storage.
+    void Reserve(int count)
+    {
+        m_data.Reserve(count);
+        m_index.Reserve(count);
+    }
+
     // The slot that holds sorted position i; a slot keeps its element until removed.
     int SlotAt(int i) const { return m_index.GetAt(i); }
     TYPE& ElementInSlot(int slot) { return m_data.ElementAt(slot); }
@@ -214,8 +232,7 @@ private:
     {
         RemoveAll();
         const int count = other.GetCount();
-        m_data.Reserve(count);
-        m_index.Reserve(count);
+        Reserve(count);
         for (int i = 0; i < count; ++i) {
             m_data.Add(other.GetAt(i));
             m_index.Add(i);

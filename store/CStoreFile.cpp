@@ -99,21 +99,31 @@ void CStoreFile::SerializeCustomers(CArchive& ar, CCustomers& customers)
     }
 }
 
-std::string CStoreFile::WriteStore(CStoreData& data)
+void CStoreFile::WriteStore(CArchive& ar, CStoreData& data)
 {
-    CArchive ar;
     ar.WriteStringBytes(kSignature);
     ar.WriteInt32(kFileVersion);
     ar.SetVersion(kFileVersion);
     SerializeSettings(ar, data);
     SerializeCustomers(ar, data.m_customers);
+}
+
+std::string CStoreFile::WriteStore(CStoreData& data)
+{
+    CArchive ar;
+    WriteStore(ar, data);
     return ar.TakeData();
 }
 
-CStoreFile::ReadResult CStoreFile::ReadStore(const std::string& bytes, CStoreData& data)
+CStoreFile::ReadResult CStoreFile::ReadStore(std::string_view bytes, CStoreData& data)
+{
+    CArchive ar(bytes);
+    return ReadStore(ar, data);
+}
+
+CStoreFile::ReadResult CStoreFile::ReadStore(CArchive& ar, CStoreData& data)
 {
     try {
-        CArchive ar(bytes);
         if (ar.ReadStringBytes() != kSignature)
             return {Failure::signature, "signature"};
         ar.SetVersion(ar.ReadInt32());
@@ -169,9 +179,8 @@ bool CStoreFile::Load(const std::string& path, CStoreData& data)
         result = {Failure::unreadable, "ファイルを開くことが出来ません"};
     } else {
         try {
-            const std::string bytes = ReadAllBytes(file);
-            file.Close();
-            result = ReadStore(bytes, data);
+            CArchive ar(file, FileSize(file));
+            result = ReadStore(ar, data);
         } catch (const std::exception& e) {
             result = {Failure::unreadable, e.what()};
         }
@@ -187,7 +196,7 @@ bool CStoreFile::Load(const std::string& path, CStoreData& data)
 bool CStoreFile::Save(const std::string& path, CStoreData& data)
 {
     try {
-        WriteFileAtomically(path, WriteStore(data));
+        WriteFileAtomically(path, [&](CArchive& ar) { WriteStore(ar, data); });
         return true;
     } catch (const std::bad_alloc&) {
         Report("データファイルを保存できませんでした\n" + path + "\nメモリ不足");

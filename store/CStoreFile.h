@@ -1,6 +1,7 @@
 #pragma once
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "model/CArchive.h"
 #include "store/CStoreData.h"
@@ -21,11 +22,13 @@ public:
     };
 
     // The whole store in the store file's byte form.
+    static void WriteStore(CArchive& ar, CStoreData& data);
     static std::string WriteStore(CStoreData& data);
-    // Reads bytes into data. A wrong signature or version leaves data as it
-    // was; a failure further on keeps what was read before it. Nothing is
+    // Reads a store into data. A wrong signature or version leaves data as
+    // it was; a failure further on keeps what was read before it. Nothing is
     // reported; the result says what happened.
-    static ReadResult ReadStore(const std::string& bytes, CStoreData& data);
+    static ReadResult ReadStore(CArchive& ar, CStoreData& data);
+    static ReadResult ReadStore(std::string_view bytes, CStoreData& data);
 
     // The message for the user about a failed read of the store at path.
     static std::string FailureMessage(const ReadResult& result, const std::string& path);

@@ -2,7 +2,6 @@
 
 #include <ostream>
 
-#include "model/CArchive.h"
 #include "model/DAT_measure.h"
 #include "store/CStoreFile.h"
 #include "tools/Command.h"
@@ -72,15 +71,11 @@ int DumpMeasurement(const std::string& path, int32_t version, std::ostream& out,
     return exitOk;
 }
 
-int DumpStore(const std::string& path, const std::string& bytes, int32_t version, std::ostream& out,
-              std::ostream& err)
+int DumpStore(const std::string& path, int32_t version, std::ostream& out, std::ostream& err)
 {
     CStoreData data;
-    const CStoreFile::ReadResult result = CStoreFile::ReadStore(bytes, data);
-    if (!result.ok()) {
-        err << CStoreFile::FailureMessage(result, path) << '\n';
+    if (!ReadToolStore(path, false, data, err))
         return exitDataError;
-    }
     out << JsonText(StoreJson(data, version)) << '\n';
     return exitOk;
 }
@@ -94,23 +89,14 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return exitUsage;
     }
     const std::string& path = args[0];
-    std::string bytes;
-    if (!ReadToolFile("dump", path, bytes, err))
-        return exitUsage;
     std::string signature;
     int32_t version = 0;
-    try {
-        CArchive ar(bytes);
-        signature = ar.ReadStringBytes();
-        version = ar.ReadInt32();
-    } catch (const std::exception&) {
-        // Too short to tell: a known signature read whole still picks the
-        // reader, which reports the damage.
-    }
+    if (!ReadFileHeader("dump", path, signature, version, err))
+        return exitUsage;
     if (signature == kMeasSignature)
         return DumpMeasurement(path, version, out, err);
     if (signature == CStoreFile::kSignature)
-        return DumpStore(path, bytes, version, out, err);
+        return DumpStore(path, version, out, err);
     err << "kvztool dump: neither a measurement data file nor a store file: " << path << '\n';
     return exitDataError;
 }

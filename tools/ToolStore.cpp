@@ -5,22 +5,35 @@
 
 #include <fcntl.h>
 
+#include "model/CArchive.h"
 #include "model/FileBytes.h"
 #include "store/CStoreFile.h"
 #include "support/OpenFileRetry.h"
 
-bool ReadToolFile(const std::string& command, const std::string& path, std::string& bytes, std::ostream& err)
+namespace {
+
+bool OpenForCommand(const std::string& command, const std::string& path, CxFileHandle& file, std::ostream& err)
+{
+    if (OpenFileRetry(path, file, O_RDONLY, ShareMode::denyWrite) == 0)
+        return true;
+    err << "kvztool " << command << ": cannot open " << path << '\n';
+    return false;
+}
+
+}  // namespace
+
+bool ReadFileHeader(const std::string& command, const std::string& path, std::string& signature, int32_t& version,
+                    std::ostream& err)
 {
     CxFileHandle file;
-    if (OpenFileRetry(path, file, O_RDONLY, ShareMode::denyWrite) != 0) {
-        err << "kvztool " << command << ": cannot open " << path << '\n';
+    if (!OpenForCommand(command, path, file, err))
         return false;
-    }
     try {
-        bytes = ReadAllBytes(file);
-    } catch (const std::exception& e) {
-        err << "kvztool " << command << ": cannot read " << path << ": " << e.what() << '\n';
-        return false;
+        CArchive ar(file, FileSize(file));
+        signature = ar.ReadStringBytes();
+        version = ar.ReadInt32();
+    } catch (const std::exception&) {
+        // Too short to tell; what was read whole stands.
     }
     return true;
 }
@@ -30,10 +43,16 @@ bool ReadToolStore(const std::string& path, bool mayBeMissing, CStoreData& data,
     std::error_code ec;
     if (mayBeMissing && !std::filesystem::exists(path, ec))
         return true;
-    std::string bytes;
-    if (!ReadToolFile("store", path, bytes, err))
+    CxFileHandle file;
+    if (!OpenForCommand("store", path, file, err))
         return false;
-    const CStoreFile::ReadResult result = CStoreFile::ReadStore(bytes, data);
+    CStoreFile::ReadResult result;
+    try {
+        CArchive ar(file, FileSize(file));
+        result = CStoreFile::ReadStore(ar, data);
+    } catch (const std::exception& e) {
+        result = {CStoreFile::Failure::unreadable, e.what()};
+    }
     if (!result.ok())
         err << CStoreFile::FailureMessage(result, path) << '\n';
     return result.ok();

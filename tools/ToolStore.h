@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 
@@ -10,5 +11,8 @@
 // store cannot be read whole.
 bool ReadToolStore(const std::string& path, bool mayBeMissing, CStoreData& data, std::ostream& err);
 
-// The file's bytes; false (message on err) when it cannot be read.
-bool ReadToolFile(const std::string& command, const std::string& path, std::string& bytes, std::ostream& err);
+// The signature and version at the start of the file at path (empty and 0
+// where the file is too short to hold them); false (message on err) when it
+// cannot be opened.
+bool ReadFileHeader(const std::string& command, const std::string& path, std::string& signature, int32_t& version,
+                    std::ostream& err);

@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "support/OpenFileRetry.h"
 
 namespace {
 
@@ -130,4 +137,62 @@ TEST(CArchive, DamagedBytesAreArchiveErrors)
         CArchive in(bytes);
         EXPECT_THROW(c.read(in), CArchiveException) << c.hex;
     }
+}
+
+namespace {
+
+// A file holding bytes, open for reading, removed afterwards.
+class TempBytesFile {
+public:
+    explicit TempBytesFile(const std::string& bytes)
+        : m_path(std::filesystem::temp_directory_path() / ("kvz_ar_" + std::to_string(::getpid())))
+    {
+        std::ofstream(m_path, std::ios::binary) << bytes;
+        m_file.Attach(::open(m_path.c_str(), O_RDONLY));
+    }
+    ~TempBytesFile() { std::filesystem::remove(m_path); }
+    const CxFileHandle& File() const { return m_file; }
+
+private:
+    std::filesystem::path m_path;
+    CxFileHandle m_file;
+};
+
+}  // namespace
+
+TEST(CArchive, LoadsAFileAcrossItsReadChunks)
+{
+    CArchive ar;
+    for (int i = 0; i < 300000; ++i)
+        ar.WriteDouble(i * 0.5);
+    ar.WriteString(std::string(2500000, 'z'));
+    ar.WriteInt32(-7);
+    const TempBytesFile temp(ar.Data());
+    CArchive in(temp.File(), ar.Data().size());
+    for (int i = 0; i < 300000; ++i)
+        ASSERT_EQ(in.ReadDouble(), i * 0.5);
+    EXPECT_EQ(in.ReadString(), std::string(2500000, 'z'));
+    EXPECT_EQ(in.ReadInt32(), -7);
+    EXPECT_EQ(in.Remaining(), 0u);
+}
+
+TEST(CArchive, AFileShorterThanItsSizeIsAnArchiveError)
+{
+    const TempBytesFile temp(std::string(10, '\0'));
+    CArchive in(temp.File(), 20);
+    in.ReadInt32();
+    EXPECT_THROW(in.ReadBytes(16), CArchiveException);
+}
+
+TEST(CArchive, StoringThroughASinkHandsOverEveryByte)
+{
+    std::string received;
+    CArchive ar([&](std::string_view bytes) { received += bytes; });
+    for (int i = 0; i < 200000; ++i)
+        ar.WriteInt32(i);
+    ar.Flush();
+    CArchive plain;
+    for (int i = 0; i < 200000; ++i)
+        plain.WriteInt32(i);
+    EXPECT_TRUE(received == plain.Data());
 }

@@ -1,0 +1,159 @@
+#include "app/CKVZViewApp.h"
+
+#include "app/CAppSettings.h"
+#include "app/CMainFrame.h"
+#include "app/CSingleInstance.h"
+#include "intake/TTPath.h"
+#include "store/CKVZViewDoc.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace {
+
+const char* const kHomeEnvironment = "KVZVIEW_HOME";
+
+}  // namespace
+
+TT::CxLogFile& AppLog()
+{
+    static TT::CxLogFile log;
+    return log;
+}
+
+CAppOptions CAppOptions::FromCommandLine(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption home(QStringLiteral("home"),
+                                  QStringLiteral("Folder of the profile, the logs and DATA."),
+                                  QStringLiteral("DIR"));
+    parser.addOption(home);
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A store file to read."));
+    parser.process(arguments);
+
+    CAppOptions options;
+    options.homeDir = parser.value(home);
+    if (options.homeDir.isEmpty())
+        options.homeDir = qEnvironmentVariable(kHomeEnvironment);
+    options.documentFile = parser.positionalArguments().value(0);
+    options.programDir = QCoreApplication::applicationDirPath();
+    options.exeName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return options;
+}
+
+QString CKVZViewApp::ResolveHomeDir(const QString& optionHome, const QString& programDir)
+{
+    if (!optionHome.isEmpty())
+        return QDir(optionHome).absolutePath();
+    if (QFileInfo(programDir).isWritable())
+        return QDir(programDir).absolutePath();
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+CKVZViewApp::CKVZViewApp(CAppOptions options) : m_options(std::move(options))
+{
+    m_previousReporter = SetErrorReporter(m_options.reporter ? m_options.reporter : &m_messageBoxes);
+    connect(&m_signals, &CSignalRelay::TerminationRequested, this, &CKVZViewApp::OnTerminationRequested);
+}
+
+CKVZViewApp::~CKVZViewApp()
+{
+    m_frame.reset();
+    m_doc.reset();
+    SetErrorReporter(m_previousReporter);
+}
+
+bool CKVZViewApp::InitInstance()
+{
+    const QString homeDir = ResolveHomeDir(m_options.homeDir, m_options.programDir);
+    QDir().mkpath(homeDir);
+    m_instance = std::make_unique<CSingleInstance>(homeDir);
+    if (!m_instance->LockStart()) {
+        qCritical("KVZView: the start lock in %s cannot be taken", qUtf8Printable(m_instance->ServerName()));
+        return false;
+    }
+    if (m_instance->SignalRunningInstance()) {
+        QApplication::beep();
+        m_instance->UnlockStart();
+        return false;
+    }
+
+    m_bStarting = true;
+    InitEnvironment(homeDir);
+
+    m_doc = std::make_unique<CKVZViewDoc>(AppSettings().m_strDataDir);
+    m_frame = std::make_unique<CMainFrame>(*m_doc);
+    if (!m_options.documentFile.isEmpty())
+        m_doc->OnOpenDocument(m_options.documentFile.toStdString());
+    m_frame->InitialUpdate();
+    if (AppSettings().StartsMaximized())
+        m_frame->showMaximized();
+    else
+        m_frame->show();
+
+    if (!m_instance->Listen())
+        AppLog().Printf("single-instance socket %s not created", m_instance->ServerName().toUtf8().constData());
+    connect(m_instance.get(), &CSingleInstance::ActivationRequested, m_frame.get(), &CMainFrame::BringToFront);
+    m_bStarting = false;
+    m_instance->UnlockStart();
+    if (m_bTerminateAfterStart)
+        QTimer::singleShot(0, this, &CKVZViewApp::OnTerminationRequested);
+    return true;
+}
+
+void CKVZViewApp::InitEnvironment(const QString& homeDir)
+{
+    CAppSettings& settings = AppSettings();
+    settings.SetPaths(homeDir.toStdString(), m_options.exeName.toStdString());
+    settings.ReadSettings();
+    QDir::setCurrent(homeDir);
+    ConfigureLog();
+    TT::MakeFolders(settings.m_strDataDir);
+    if (!settings.CheckCleanExit() && !AppLog().GetBase().empty())
+        AppLog().Write("前回異常終了", true, true);
+    settings.WriteRunningNum(0);
+    settings.WriteVersion();
+}
+
+void CKVZViewApp::ConfigureLog()
+{
+    const CAppSettings& settings = AppSettings();
+    TT::CxLogFile& log = AppLog();
+    log.SetBase(settings.m_strExeDir + "/" + settings.m_strExeName);
+    log.m_bRotate = 1;
+    log.m_nOpenWait = 10000;
+    log.m_nDays = 7;
+    log.m_nFiles = 4;
+    log.m_nMaxSize = 5242880;
+    log.m_bTick = 1;
+}
+
+void CKVZViewApp::ExitInstance()
+{
+    if (m_bStarting)
+        return;
+    const CAppSettings& settings = AppSettings();
+    settings.WriteRunningNum(CAppSettings::kRunningNumClean);
+    settings.WritePlacement();
+}
+
+void CKVZViewApp::OnTerminationRequested()
+{
+    // During the start the request waits for the start to end; a message
+    // box the start shows (a damaged store) is closed so that it can end.
+    if (m_bStarting) {
+        m_bTerminateAfterStart = true;
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+        return;
+    }
+    if (m_frame && m_frame->isVisible())
+        m_frame->close();
+    QCoreApplication::quit();
+}

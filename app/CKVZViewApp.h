@@ -1,0 +1,66 @@
+#pragma once
+#include "app/CMessageBoxReporter.h"
+#include "app/CSignalRelay.h"
+#include "intake/CxLogFile.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class CKVZViewDoc;
+class CMainFrame;
+class CSingleInstance;
+class IErrorReporter;
+
+// How this start was asked for: the command line, the environment, and the
+// program file. Tests fill it directly.
+struct CAppOptions {
+    QString homeDir;       // --home, else KVZVIEW_HOME; empty for the default
+    QString documentFile;  // a store file named on the command line
+    QString programDir;    // the folder of the program file
+    QString exeName;       // the program's base name
+    IErrorReporter* reporter = nullptr;  // nullptr: message boxes
+
+    static CAppOptions FromCommandLine(const QStringList& arguments);
+};
+
+// The application object: single-instance rule, environment and profile,
+// the document and main window, and the exit bookkeeping.
+class CKVZViewApp : public QObject {
+    Q_OBJECT
+public:
+    explicit CKVZViewApp(CAppOptions options);
+    ~CKVZViewApp() override;
+
+    // The home folder: --home, KVZVIEW_HOME, the program folder when it is
+    // writable, else the per-user application-data folder.
+    static QString ResolveHomeDir(const QString& optionHome, const QString& programDir);
+
+    // false: the process ends (another instance runs, or the start failed).
+    bool InitInstance();
+    void ExitInstance();
+
+    CKVZViewDoc* Document() const { return m_doc.get(); }
+    CMainFrame* MainFrame() const { return m_frame.get(); }
+    bool IsStarting() const { return m_bStarting; }
+
+private:
+    void InitEnvironment(const QString& homeDir);
+    void ConfigureLog();
+    void OnTerminationRequested();
+
+    CAppOptions m_options;
+    CMessageBoxReporter m_messageBoxes;
+    IErrorReporter* m_previousReporter = nullptr;
+    CSignalRelay m_signals;
+    std::unique_ptr<CSingleInstance> m_instance;
+    std::unique_ptr<CKVZViewDoc> m_doc;
+    std::unique_ptr<CMainFrame> m_frame;
+    bool m_bStarting = true;  // until the start has completed
+    bool m_bTerminateAfterStart = false;
+};
+
+// The application log ("<base name>%d.LOG" in the home folder).
+TT::CxLogFile& AppLog();

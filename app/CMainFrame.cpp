@@ -1,0 +1,537 @@
+#include "app/CMainFrame.h"
+
+#include "app/CAboutDlg.h"
+#include "app/CAppSettings.h"
+#include "app/CToolbarIcons.h"
+#include "graphs/CViewIntvalCtrl.h"
+#include "graphs/CViewIntvalGraph.h"
+#include "graphs/CViewTriggerCtrl.h"
+#include "graphs/CViewTriggerGraph.h"
+#include "model/IErrorReporter.h"
+#include "sheets/CKVZViewView.h"
+#include "sheets/CViewIntvalSheet.h"
+#include "sheets/CViewTriggerSheet.h"
+#include "store/CKVZViewDoc.h"
+#include "store/KVZHints.h"
+#include "support/ST_SplitterWnd.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+
+const QString kFrameTitle = QStringLiteral("ゾルテカビュー");
+const QString kFileFilter = QStringLiteral("ｿﾞﾙﾃｶ (*.kzv)");
+const std::string kDefaultPaneState = QStringLiteral("%1 %2 %3 %4").arg(-1).arg(180).arg(-1).arg(0).toStdString();
+const QSize kDefaultWindowSize(1024, 720);
+
+struct CommandText {
+    int id;
+    const char* text;    // menu text
+    const char* prompt;  // status-bar prompt "\n" tool tip
+};
+
+// Menu texts, status-bar prompts and tool tips of every command.
+const CommandText kCommands[] = {
+    {ID_FILE_NEW, "新規作成(&N)", "新規にファイルを作成\n新規作成"},
+    {ID_FILE_OPEN, "開く(&O)...", "既存のファイルを開く\n開く"},
+    {ID_FILE_SAVE, "上書き保存(&S)", "作業中のファイルを上書きして保存\n上書き保存"},
+    {ID_FILE_PRINT, "印刷(&P)...", "作業中のファイルを印刷\n印刷"},
+    {ID_FILE_PRINT_PREVIEW, "印刷プレビュー(&V)", "フル ページ表示\n印刷プレビュー"},
+    {ID_FILE_PRINT_SETUP, "プリンタの設定(&R)...", "プリンタおよび印刷オプションを変更\n印刷設定"},
+    {ID_DATA_IMPORT, "データのインポート(&I)...", "データのインポート\nデータのインポート"},
+    {ID_DATA_EXPORT, "データのエクスポート(&O)...", "データのエクスポート\nデータのエクスポート"},
+    {ID_APP_EXIT, "アプリケーションの終了(&X)", "アプリケーションを終了し、ファイルの保存を指示\n終了"},
+    {ID_CUSTOMER_INFO, "需要家情報(&C)...", "需要家情報\n需要家情報"},
+    {ID_SETT_ENV, "環境設定(&E)...", "環境設定\n環境設定"},
+    {ID_SET_SERIAL, "通信設定(&C)...", "通信設定\n通信設定"},
+    {ID_DATA_TRANSFER, "データの取り込み(&R)", "データの取り込み\nデータの取り込み"},
+    {ID_VIEW_INTV_GRAPH, "インターバルグラフ(&I)", "インターバルグラフ\nインターバルグラフ"},
+    {ID_VIEW_INTV_SHEET, "インターバルシート(&H)", "インターバルシート\nインターバルシート"},
+    {ID_VIEW_TRIG_GRAPH, "トリガーグラフ(&K)", "トリガーグラフ\nトリガーグラフ"},
+    {ID_VIEW_TRIG_SHEET, "トリガーシート(&N)", "トリガーシート\nトリガーシート"},
+    {ID_VIEW_TOOLBAR, "ツール バー(&T)", "ツール バーの表示/非表示\nツール バーの表示切り替え"},
+    {ID_VIEW_STATUS_BAR, "ステータス バー(&S)", "ステータス バーの表示/非表示\nステータス バーの表示切り替え"},
+    {ID_APP_ABOUT, "バージョン情報(&A)...", "プログラム情報、バージョン、著作権を表示\nバージョン情報"},
+};
+
+// Menus, top to bottom; 0 is a separator.
+const struct {
+    const char* title;
+    std::initializer_list<int> commands;
+} kMenus[] = {
+    {"ファイル(&F)", {ID_DATA_IMPORT, ID_DATA_EXPORT, 0, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP,
+                      0, ID_APP_EXIT}},
+    {"データ(&D)", {ID_DATA_TRANSFER, 0, ID_CUSTOMER_INFO}},
+    {"表示(&V)", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0, ID_VIEW_INTV_GRAPH, ID_VIEW_INTV_SHEET,
+                  ID_VIEW_TRIG_GRAPH, ID_VIEW_TRIG_SHEET}},
+    {"設定(&S)", {ID_SETT_ENV, ID_SET_SERIAL}},
+    {"ヘルプ(&H)", {ID_APP_ABOUT}},
+};
+
+const int kToolBar[] = {ID_FILE_PRINT, 0, ID_CUSTOMER_INFO, ID_SETT_ENV, 0, ID_DATA_TRANSFER, 0,
+                        ID_VIEW_INTV_GRAPH, ID_VIEW_INTV_SHEET, ID_VIEW_TRIG_GRAPH, ID_VIEW_TRIG_SHEET, 0,
+                        ID_APP_ABOUT};
+
+// Commands opened by dialogs that are installed from outside the frame.
+const int kDialogCommands[] = {ID_FILE_PRINT, ID_DATA_IMPORT, ID_DATA_EXPORT, ID_CUSTOMER_INFO,
+                               ID_SETT_ENV, ID_SET_SERIAL};
+
+const struct {
+    int mode;
+    int id;
+} kPaneModeCommands[] = {
+    {1, ID_VIEW_INTV_GRAPH}, {2, ID_VIEW_INTV_SHEET}, {3, ID_VIEW_TRIG_GRAPH}, {4, ID_VIEW_TRIG_SHEET}};
+
+QKeySequence ShortcutOf(int id)
+{
+    switch (id) {
+    case ID_FILE_NEW: return QKeySequence(Qt::CTRL | Qt::Key_N);
+    case ID_FILE_OPEN: return QKeySequence(Qt::CTRL | Qt::Key_O);
+    case ID_FILE_SAVE: return QKeySequence(Qt::CTRL | Qt::Key_S);
+    case ID_FILE_PRINT: return QKeySequence(Qt::CTRL | Qt::Key_P);
+    default: return QKeySequence();
+    }
+}
+
+QString Utf8(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CKVZViewDoc& doc, QWidget* parent)
+    : QMainWindow(parent), m_doc(doc), m_printer(std::make_unique<QPrinter>())
+{
+    ApplySavedPlacement();
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
+    CreateDialogBar();
+    CreateStatusBar();
+    CreateSplitter();
+    CreateShortcuts();
+    setAcceptDrops(true);
+    UpdateCaption();
+    UpdateCommandStates();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::ApplySavedPlacement()
+{
+    resize(kDefaultWindowSize);
+    const auto rect = AppSettings().RestoredNormalRect();
+    if (!rect)
+        return;
+    move(rect->topLeft());
+    if (rect->width() > 0 && rect->height() > 0)
+        resize(rect->size());
+}
+
+void CMainFrame::CreateActions()
+{
+    for (const CommandText& command : kCommands) {
+        const QStringList prompt = QString::fromUtf8(command.prompt).split(QLatin1Char('\n'));
+        auto* action = new QAction(QString::fromUtf8(command.text), this);
+        action->setStatusTip(prompt.value(0));
+        action->setToolTip(prompt.value(1));
+        action->setIcon(ToolbarIcon(command.id));
+        action->setShortcut(ShortcutOf(command.id));
+        addAction(action);
+        m_actions[command.id] = action;
+    }
+    auto* paneModes = new QActionGroup(this);
+    for (const auto& [mode, id] : kPaneModeCommands) {
+        QAction* action = Action(id);
+        action->setCheckable(true);
+        paneModes->addAction(action);
+        connect(action, &QAction::triggered, this, [this, mode = mode] { ApplyPaneMode(mode); });
+    }
+    for (const int id : kDialogCommands) {
+        connect(Action(id), &QAction::triggered, this, [this, id] {
+            if (const auto handler = m_handlers.find(id); handler != m_handlers.end())
+                handler->second();
+        });
+    }
+    Action(ID_FILE_PRINT_PREVIEW)->setEnabled(false);
+    connect(Action(ID_FILE_NEW), &QAction::triggered, this, &CMainFrame::OnFileNew);
+    connect(Action(ID_FILE_OPEN), &QAction::triggered, this, &CMainFrame::OnFileOpen);
+    connect(Action(ID_FILE_SAVE), &QAction::triggered, this, &CMainFrame::OnFileSave);
+    connect(Action(ID_FILE_PRINT_SETUP), &QAction::triggered, this, &CMainFrame::OnFilePrintSetup);
+    connect(Action(ID_APP_EXIT), &QAction::triggered, this, &QWidget::close);
+    connect(Action(ID_APP_ABOUT), &QAction::triggered, this, &CMainFrame::OnAppAbout);
+    connect(Action(ID_DATA_TRANSFER), &QAction::triggered, this, &CMainFrame::OnDataTransfer);
+}
+
+void CMainFrame::CreateMenus()
+{
+    for (const auto& menu : kMenus) {
+        QMenu* popup = menuBar()->addMenu(QString::fromUtf8(menu.title));
+        for (const int id : menu.commands) {
+            if (id == 0)
+                popup->addSeparator();
+            else
+                popup->addAction(Action(id));
+        }
+    }
+}
+
+void CMainFrame::CreateToolBar()
+{
+    m_wndToolBar = addToolBar(QStringLiteral("ToolBar"));
+    m_wndToolBar->setObjectName(QStringLiteral("ToolBar"));
+    m_wndToolBar->setIconSize(QSize(16, 16));
+    m_wndToolBar->setMovable(true);
+    for (const int id : kToolBar) {
+        if (id == 0)
+            m_wndToolBar->addSeparator();
+        else
+            m_wndToolBar->addAction(Action(id));
+    }
+    QAction* toggle = Action(ID_VIEW_TOOLBAR);
+    toggle->setCheckable(true);
+    toggle->setChecked(true);
+    connect(toggle, &QAction::toggled, m_wndToolBar, &QWidget::setVisible);
+    connect(m_wndToolBar, &QToolBar::visibilityChanged, toggle, &QAction::setChecked);
+}
+
+void CMainFrame::CreateDialogBar()
+{
+    addToolBarBreak();
+    m_wndDlgBar = addToolBar(QStringLiteral("DialogBar"));
+    m_wndDlgBar->setObjectName(QStringLiteral("DialogBar"));
+    auto* bar = new QWidget(m_wndDlgBar);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(4, 2, 4, 2);
+    const auto addCombo = [&](const char* label, int width) {
+        layout->addWidget(new QLabel(QString::fromUtf8(label), bar));
+        auto* combo = new QComboBox(bar);
+        combo->setMinimumWidth(width);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        layout->addWidget(combo);
+        return combo;
+    };
+    m_cmbCustomer = addCombo("需要家", 160);
+    m_cmbMeasName = addCombo("測定名称", 160);
+    m_cmbMeasure = addCombo("測定", 190);
+    m_btnShow = new QPushButton(QStringLiteral("表示"), bar);
+    layout->addWidget(m_btnShow);
+    m_wndDlgBar->addWidget(bar);
+    connect(m_cmbCustomer, &QComboBox::activated, this, &CMainFrame::OnSelChangeCustomer);
+    connect(m_cmbMeasName, &QComboBox::activated, this, &CMainFrame::OnSelChangeMeasName);
+    connect(m_btnShow, &QPushButton::clicked, this, &CMainFrame::OnShow);
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    m_lblReady = new QLabel(QStringLiteral("レディ"));
+    statusBar()->addWidget(m_lblReady, 1);
+    for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
+        auto* label = new QLabel(QString::fromLatin1(indicator));
+        label->setEnabled(false);  // the keyboard's lock states are not visible to the viewer here
+        statusBar()->addPermanentWidget(label);
+    }
+    QAction* toggle = Action(ID_VIEW_STATUS_BAR);
+    toggle->setCheckable(true);
+    toggle->setChecked(true);
+    connect(toggle, &QAction::toggled, statusBar(), &QWidget::setVisible);
+}
+
+void CMainFrame::CreateSplitter()
+{
+    m_wndSplitter = new ST_SplitterWnd(0, this);
+    m_pPrintView = new CKVZViewView(m_doc);
+    m_wndSplitter->CreateMainSplitter(m_pPrintView);
+    m_wndSplitter->AddView(1, new CViewIntvalGraph(m_doc));
+    m_wndSplitter->AddView(1, new CViewIntvalSheet(m_doc));
+    m_wndSplitter->AddView(1, new CViewTriggerGraph(m_doc));
+    m_wndSplitter->AddView(1, new CViewTriggerSheet(m_doc));
+    m_wndSplitter->AddView(0, new CViewIntvalCtrl(m_doc));
+    m_wndSplitter->AddView(0, new CViewTriggerCtrl(m_doc));
+    m_wndSplitter->SetDefaultPaneString(kDefaultPaneState);
+    const CProfileFile profile = AppSettings().Profile();
+    m_wndSplitter->LoadPaneState([&profile](const std::string& section, const std::string& key,
+                                            const std::string& def) {
+        return profile.GetString(Utf8(section), Utf8(key), Utf8(def)).toStdString();
+    });
+    setCentralWidget(m_wndSplitter);
+    ApplyPaneMode(1);
+}
+
+void CMainFrame::CreateShortcuts()
+{
+    const struct {
+        Qt::Key key;
+        int order;
+        const char* message;
+    } chords[] = {
+        {Qt::Key_A, 0, "トリガーシートの並びを「標準」にしました\n更新してください"},
+        {Qt::Key_S, 1, "トリガーシートの並びを「受信順」にしました\n更新してください"},
+        {Qt::Key_D, 2, "トリガーシートの並びを「時間順」にしました\n更新してください"},
+    };
+    for (const auto& chord : chords) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | chord.key), this);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, order = chord.order, message = chord.message] { SetTriggerOrder(order, message); });
+    }
+    auto* next = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    connect(next, &QShortcut::activated, this, [this] { FocusNextPane(1); });
+    auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6), this);
+    connect(previous, &QShortcut::activated, this, [this] { FocusNextPane(-1); });
+}
+
+QAction* CMainFrame::Action(int commandId) const
+{
+    const auto found = m_actions.find(commandId);
+    return found == m_actions.end() ? nullptr : found->second;
+}
+
+void CMainFrame::SetCommandHandler(int commandId, std::function<void()> handler)
+{
+    m_handlers[commandId] = std::move(handler);
+    UpdateCommandStates();
+}
+
+void CMainFrame::SetDataTransferDialog(DataTransferDialog dialog)
+{
+    m_dataTransferDialog = std::move(dialog);
+    UpdateCommandStates();
+}
+
+void CMainFrame::UpdateCommandStates()
+{
+    for (const int id : kDialogCommands)
+        Action(id)->setEnabled(m_handlers.count(id) != 0);
+    const CMeasure& shown = m_doc.m_measure;
+    const bool printable = shown.m_intervals.GetCount() > 1 || shown.m_triggers.GetSize() > 1;
+    Action(ID_FILE_PRINT)->setEnabled(m_handlers.count(ID_FILE_PRINT) != 0 && printable);
+    Action(ID_DATA_TRANSFER)->setEnabled(static_cast<bool>(m_dataTransferDialog));
+    for (const auto& [mode, id] : kPaneModeCommands)
+        Action(id)->setChecked(m_doc.m_nPaneMode == mode);
+}
+
+void CMainFrame::InitialUpdate()
+{
+    m_doc.InitialUpdateAllViews();
+    if (m_bInitialUpdateDone)
+        return;
+    m_bInitialUpdateDone = true;
+    if (m_doc.OpenStore())
+        ApplyPaneMode(m_doc.m_nPaneMode);
+    RefreshDialogBar();
+    UpdateCaption();
+}
+
+void CMainFrame::ApplyPaneMode(int mode)
+{
+    const bool graphMode = mode == 1 || mode == 3;
+    if (graphMode) {
+        if (m_wndSplitter->HiddenColumn() == 0)
+            m_wndSplitter->ShowColumn();
+        m_wndSplitter->SwitchView(0, mode == 1 ? kViewIntvalCtrl : kViewTriggerCtrl);
+        if (m_doc.m_bSelPane == 0)
+            m_wndSplitter->HideColumn(0);
+        m_wndSplitter->SwitchView(1, mode == 1 ? kViewIntvalGraph : kViewTriggerGraph);
+    } else {
+        if (m_wndSplitter->HiddenColumn() < 0)
+            m_wndSplitter->HideColumn(0);
+        m_wndSplitter->SwitchView(1, mode == 2 ? kViewIntvalSheet : kViewTriggerSheet);
+    }
+    m_doc.m_nPaneMode = mode;
+    UpdateCommandStates();
+}
+
+void CMainFrame::RefreshDialogBar()
+{
+    m_cmbCustomer->clear();
+    const CCustomers& customers = m_doc.m_customers;
+    for (int i = 0; i < customers.GetCount(); ++i)
+        m_cmbCustomer->addItem(Utf8(customers.GetAt(i).m_strName));
+    m_cmbCustomer->setCurrentIndex(customers.GetCount() > 0 ? 0 : -1);
+    OnSelChangeCustomer();
+}
+
+void CMainFrame::OnSelChangeCustomer()
+{
+    // The lists below follow the customer; none stay behind from an earlier one.
+    m_cmbMeasName->clear();
+    m_cmbMeasure->clear();
+    const CCustomer* customer = m_doc.CustomerAt(m_cmbCustomer->currentIndex());
+    if (!customer)
+        return;
+    for (int i = 0; i < customer->GetCount(); ++i)
+        m_cmbMeasName->addItem(Utf8(customer->GetAt(i).m_strName));
+    m_cmbMeasName->setCurrentIndex(customer->GetCount() > 0 ? 0 : -1);
+    OnSelChangeMeasName();
+}
+
+void CMainFrame::OnSelChangeMeasName()
+{
+    m_cmbMeasure->clear();
+    const CMeasures* measures = m_doc.MeasNameAt(m_cmbCustomer->currentIndex(), m_cmbMeasName->currentIndex());
+    if (!measures)
+        return;
+    for (int i = 0; i < measures->GetCount(); ++i)
+        m_cmbMeasure->addItem(Utf8(FormatJpYmdHm(measures->GetAt(i).m_tmStart)));
+    m_cmbMeasure->setCurrentIndex(measures->GetCount() > 0 ? 0 : -1);
+}
+
+void CMainFrame::OnShow()
+{
+    const int customer = m_cmbCustomer->currentIndex();
+    const int measName = m_cmbMeasName->currentIndex();
+    const CMeasure* measure = m_doc.MeasureAt(customer, measName, m_cmbMeasure->currentIndex());
+    if (!measure)
+        return;
+    const CMeasures& chosenName = *m_doc.MeasNameAt(customer, measName);
+    m_doc.m_measure = *measure;
+    m_doc.m_strCustomer = m_doc.CustomerAt(customer)->m_strName;
+    m_doc.m_strMeasName = chosenName.m_strName;
+    for (int ch = 0; ch < 8; ++ch)
+        m_doc.m_strChName[ch] = chosenName.m_strChName[ch];
+    m_doc.UpdateAllViews(nullptr, KVZHint::kShow);
+    UpdateCommandStates();
+}
+
+void CMainFrame::OnDataTransfer()
+{
+    if (m_doc.m_customers.GetCount() == 0) {
+        ErrorReporter().Report("需要家情報を登録してください", IErrorReporter::Icon::Error);
+        return;
+    }
+    CCustomers copy = m_doc.m_customers;
+    if (!m_dataTransferDialog(copy))
+        return;
+    m_doc.m_customers = copy;
+    m_doc.CommitStore();
+    RefreshDialogBar();
+    m_doc.ClearShownMeasure();
+    m_doc.UpdateAllViews(nullptr, KVZHint::kShow);
+    UpdateCommandStates();
+}
+
+void CMainFrame::SetTriggerOrder(int order, const char* message)
+{
+    m_doc.m_nTrigOrder = order;
+    ErrorReporter().Report(message, IErrorReporter::Icon::None);
+}
+
+void CMainFrame::FocusNextPane(int step)
+{
+    QList<QWidget*> panes;
+    for (int pane = 0; pane < 2; ++pane) {
+        if (m_wndSplitter->HiddenColumn() != pane)
+            panes.append(m_wndSplitter->View(pane, m_wndSplitter->CurrentView(pane)));
+    }
+    qsizetype current = 0;
+    for (qsizetype i = 0; i < panes.size(); ++i) {
+        if (panes[i] == focusWidget() || panes[i]->isAncestorOf(focusWidget()))
+            current = i;
+    }
+    const qsizetype next = (current + step + panes.size()) % panes.size();
+    panes[next]->setFocus(Qt::OtherFocusReason);
+}
+
+void CMainFrame::UpdateCaption()
+{
+    setWindowTitle(Utf8(m_doc.GetTitle()) + QStringLiteral(" - ") + kFrameTitle);
+}
+
+void CMainFrame::BringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+bool CMainFrame::OpenDocumentFile(const QString& path)
+{
+    if (!m_doc.OnOpenDocument(path.toStdString()))
+        return false;
+    m_doc.InitialUpdateAllViews();
+    RefreshDialogBar();
+    UpdateCaption();
+    UpdateCommandStates();
+    return true;
+}
+
+void CMainFrame::OnFileNew()
+{
+    m_doc.OnNewDocument();
+    UpdateCaption();
+}
+
+void CMainFrame::OnFileOpen()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), kFileFilter);
+    if (!path.isEmpty())
+        OpenDocumentFile(path);
+}
+
+void CMainFrame::OnFileSave()
+{
+    QString path = Utf8(m_doc.GetPathName());
+    if (path.isEmpty())
+        path = QFileDialog::getSaveFileName(this, QString(), Utf8(m_doc.GetTitle()), kFileFilter);
+    if (path.isEmpty())
+        return;
+    if (m_doc.OnSaveDocument(path.toStdString()))
+        m_doc.SetPathName(path.toStdString());
+    UpdateCaption();
+}
+
+void CMainFrame::OnFilePrintSetup()
+{
+    QPrintDialog dialog(m_printer.get(), this);
+    dialog.exec();
+}
+
+void CMainFrame::OnAppAbout()
+{
+    CAboutDlg dialog(this);
+    dialog.exec();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    AppSettings().TakePlacement(normalGeometry(), isMaximized(), isMinimized());
+    m_doc.SaveStore();
+    QApplication::restoreOverrideCursor();
+    event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.front().isLocalFile()) {
+        event->acceptProposedAction();
+        OpenDocumentFile(urls.front().toLocalFile());
+    }
+}

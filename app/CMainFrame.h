@@ -1,0 +1,102 @@
+#pragma once
+#include "app/CommandIds.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class CKVZViewDoc;
+class CKVZViewView;
+class ST_SplitterWnd;
+class QAction;
+class QComboBox;
+class QLabel;
+class QPrinter;
+class QPushButton;
+class QToolBar;
+
+// The main window: menus, toolbar, the measurement chooser (dialog bar),
+// status bar and the two-column splitter that switches between the panes.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    // Column 1 (main) and column 0 (channel selection) view numbers.
+    enum { kViewIntvalGraph = 0, kViewIntvalSheet = 1, kViewTriggerGraph = 2, kViewTriggerSheet = 3 };
+    enum { kViewIntvalCtrl = 0, kViewTriggerCtrl = 1 };
+
+    explicit CMainFrame(CKVZViewDoc& doc, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // The first initial update: panes, then the store, then the chooser.
+    void InitialUpdate();
+
+    void ApplyPaneMode(int mode);
+    void RefreshDialogBar();
+    void OnSelChangeCustomer();
+    void OnSelChangeMeasName();
+    void OnShow();
+    void OnDataTransfer();
+    bool OpenDocumentFile(const QString& path);
+    void UpdateCaption();
+    void BringToFront();
+
+    // A command whose dialog lives elsewhere (print, import, export,
+    // customers, environment and communication settings): the handler runs
+    // it; until one is installed the command stays disabled. The data
+    // transfer takes a dialog that edits a copy of the customers and returns
+    // true on OK; the frame files the copy, saves and refreshes. The viewer
+    // installs them in CKVZViewApp::InitInstance.
+    void SetCommandHandler(int commandId, std::function<void()> handler);
+    using DataTransferDialog = std::function<bool(class CCustomers& customers)>;
+    void SetDataTransferDialog(DataTransferDialog dialog);
+
+    QAction* Action(int commandId) const;
+    ST_SplitterWnd& Splitter() const { return *m_wndSplitter; }
+    CKVZViewView* PrintView() const { return m_pPrintView; }
+    QComboBox* CustomerCombo() const { return m_cmbCustomer; }
+    QComboBox* MeasNameCombo() const { return m_cmbMeasName; }
+    QComboBox* MeasureCombo() const { return m_cmbMeasure; }
+    // The printer chosen with the printer setup; print jobs use it.
+    QPrinter& Printer() const { return *m_printer; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateDialogBar();
+    void CreateStatusBar();
+    void CreateSplitter();
+    void CreateShortcuts();
+    void ApplySavedPlacement();
+    void UpdateCommandStates();
+    void SetTriggerOrder(int order, const char* message);
+    void FocusNextPane(int step);
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFileSave();
+    void OnFilePrintSetup();
+    void OnAppAbout();
+
+    CKVZViewDoc& m_doc;
+    std::unique_ptr<QPrinter> m_printer;
+    std::map<int, QAction*> m_actions;
+    std::map<int, std::function<void()>> m_handlers;
+    DataTransferDialog m_dataTransferDialog;
+    QToolBar* m_wndToolBar = nullptr;
+    QToolBar* m_wndDlgBar = nullptr;
+    QComboBox* m_cmbCustomer = nullptr;
+    QComboBox* m_cmbMeasName = nullptr;
+    QComboBox* m_cmbMeasure = nullptr;
+    QPushButton* m_btnShow = nullptr;
+    QLabel* m_lblReady = nullptr;
+    ST_SplitterWnd* m_wndSplitter = nullptr;
+    CKVZViewView* m_pPrintView = nullptr;
+    bool m_bInitialUpdateDone = false;
+};

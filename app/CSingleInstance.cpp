@@ -1,0 +1,87 @@
+#include "app/CSingleInstance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLocalSocket>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int kConnectTimeoutMs = 2000;
+const QByteArray kActivate = QByteArrayLiteral("activate\n");
+
+// Private to the user: the runtime folder is the user's own (mode 0700).
+QString InstanceFolder()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    return dir;
+}
+
+QString InstanceKey(const QString& homeDir)
+{
+    const QByteArray home = QDir(homeDir).canonicalPath().toUtf8();
+    const QByteArray hash = QCryptographicHash::hash(home, QCryptographicHash::Sha256).toHex().left(16);
+    return QStringLiteral("kvzview-%1-%2").arg(getuid()).arg(QString::fromLatin1(hash));
+}
+
+}  // namespace
+
+CSingleInstance::CSingleInstance(const QString& homeDir, QObject* parent)
+    : QObject(parent)
+{
+    const QString base = InstanceFolder() + QLatin1Char('/') + InstanceKey(homeDir);
+    m_serverName = base + QStringLiteral(".sock");
+    m_startLock = std::make_unique<QLockFile>(base + QStringLiteral(".lock"));
+    m_startLock->setStaleLockTime(0);
+    m_server.setSocketOptions(QLocalServer::UserAccessOption);
+    connect(&m_server, &QLocalServer::newConnection, this, &CSingleInstance::OnNewConnection);
+}
+
+CSingleInstance::~CSingleInstance() = default;
+
+bool CSingleInstance::LockStart()
+{
+    return m_startLock->lock();
+}
+
+void CSingleInstance::UnlockStart()
+{
+    if (m_startLock->isLocked())
+        m_startLock->unlock();
+}
+
+bool CSingleInstance::SignalRunningInstance()
+{
+    QLocalSocket socket;
+    socket.connectToServer(m_serverName);
+    if (!socket.waitForConnected(kConnectTimeoutMs))
+        return false;
+    socket.write(kActivate);
+    socket.waitForBytesWritten(kConnectTimeoutMs);
+    socket.disconnectFromServer();
+    return true;
+}
+
+bool CSingleInstance::Listen()
+{
+    QLocalServer::removeServer(m_serverName);
+    return m_server.listen(m_serverName);
+}
+
+void CSingleInstance::OnNewConnection()
+{
+    while (QLocalSocket* socket = m_server.nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        const auto readRequest = [this, socket] {
+            if (socket->readAll().contains(kActivate.trimmed()))
+                emit ActivationRequested();
+        };
+        connect(socket, &QLocalSocket::readyRead, this, readRequest);
+        if (socket->bytesAvailable() > 0)
+            readRequest();
+    }
+}

@@ -1,0 +1,9 @@
+#pragma once
+#include "graphs/CDataPane.h"
+
+// The trigger sheet pane (its list comes with the sheets).
+class CViewTriggerSheet : public CDataPane {
+    Q_OBJECT
+public:
+    using CDataPane::CDataPane;
+};

@@ -1,0 +1,155 @@
+#include "store/CKVZViewDoc.h"
+
+#include "store/CStoreFile.h"
+#include "store/KVZHints.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <utility>
+
+namespace {
+
+CKVZViewDoc* g_currentDoc = nullptr;
+
+std::string FileNameOf(const std::string& path)
+{
+    return std::filesystem::path(path).filename().string();
+}
+
+}  // namespace
+
+CKVZViewDoc::CKVZViewDoc(std::string dataDir) : m_strDataDir(std::move(dataDir))
+{
+    ClearShownMeasure();
+    g_currentDoc = this;
+}
+
+CKVZViewDoc::~CKVZViewDoc()
+{
+    if (g_currentDoc == this)
+        g_currentDoc = nullptr;
+}
+
+CKVZViewDoc* CKVZViewDoc::GetCurrent()
+{
+    return g_currentDoc;
+}
+
+void CKVZViewDoc::AddView(IKVZView* view)
+{
+    if (std::find(m_views.begin(), m_views.end(), view) == m_views.end())
+        m_views.push_back(view);
+}
+
+void CKVZViewDoc::RemoveView(IKVZView* view)
+{
+    m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
+}
+
+void CKVZViewDoc::UpdateAllViews(IKVZView* sender, std::uint32_t hint, void* object)
+{
+    // By index: a view may register or leave while the hint travels.
+    for (std::size_t i = 0; i < m_views.size(); ++i) {
+        if (m_views[i] != sender)
+            m_views[i]->OnUpdate(sender, hint, object);
+    }
+}
+
+void CKVZViewDoc::InitialUpdateAllViews()
+{
+    for (std::size_t i = 0; i < m_views.size(); ++i)
+        m_views[i]->OnInitialUpdate();
+}
+
+std::string CKVZViewDoc::StorePath() const
+{
+    return m_strDataDir + "/" + kStoreFileName;
+}
+
+bool CKVZViewDoc::OpenStore()
+{
+    const std::string path = StorePath();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        SaveStore();
+    if (!OnOpenDocument(path))
+        return false;
+    UpdateAllViews(nullptr, KVZHint::kRefresh);
+    m_nPaneMode = 1;
+    return true;
+}
+
+bool CKVZViewDoc::SaveStore()
+{
+    return OnSaveDocument(StorePath());
+}
+
+bool CKVZViewDoc::CommitStore()
+{
+    return SaveStore();
+}
+
+void CKVZViewDoc::OnNewDocument()
+{
+    m_strPathName.clear();
+    m_strTitle = kDefaultTitle;
+    InitialUpdateAllViews();
+}
+
+bool CKVZViewDoc::OnOpenDocument(const std::string& path)
+{
+    if (!LoadInto(path))
+        return false;
+    SetPathName(path);
+    return true;
+}
+
+bool CKVZViewDoc::OnSaveDocument(const std::string& path)
+{
+    return CStoreFile::Save(path, *this);
+}
+
+void CKVZViewDoc::SetPathName(const std::string& path)
+{
+    m_strPathName = path;
+    m_strTitle = FileNameOf(path);
+}
+
+bool CKVZViewDoc::LoadInto(const std::string& path)
+{
+    // Read into a copy: a file that fails to load leaves the store as it was.
+    CStoreData loaded;
+    if (!CStoreFile::Load(path, loaded))
+        return false;
+    static_cast<CStoreData&>(*this) = std::move(loaded);
+    return true;
+}
+
+void CKVZViewDoc::ClearShownMeasure()
+{
+    m_measure = CMeasure();
+    m_measure.m_tmStart = CTimeEx::Invalid();
+}
+
+const CCustomer* CKVZViewDoc::CustomerAt(int customer) const
+{
+    if (customer < 0 || customer >= m_customers.GetCount())
+        return nullptr;
+    return &m_customers.GetAt(customer);
+}
+
+const CMeasures* CKVZViewDoc::MeasNameAt(int customer, int measName) const
+{
+    const CCustomer* found = CustomerAt(customer);
+    if (!found || measName < 0 || measName >= found->GetCount())
+        return nullptr;
+    return &found->GetAt(measName);
+}
+
+const CMeasure* CKVZViewDoc::MeasureAt(int customer, int measName, int measure) const
+{
+    const CMeasures* found = MeasNameAt(customer, measName);
+    if (!found || measure < 0 || measure >= found->GetCount())
+        return nullptr;
+    return &found->GetAt(measure);
+}

@@ -1,0 +1,90 @@
+#pragma once
+#include "model/CMeasure.h"
+#include "model/CTimeEx.h"
+#include "store/CStoreData.h"
+#include "store/IKVZView.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The one document: the store (its persistent part is CStoreData) plus what
+// is shown right now. Views register themselves and receive every hint;
+// dialogs that edit the store work on copies and hand them back here.
+class CKVZViewDoc : public CStoreData {
+public:
+    static constexpr const char* kStoreFileName = "KVZ.DAT";
+    static constexpr const char* kDefaultTitle = "無題";
+
+    // dataDir: the folder of the store file "KVZ.DAT".
+    explicit CKVZViewDoc(std::string dataDir);
+    ~CKVZViewDoc();
+    CKVZViewDoc(const CKVZViewDoc&) = delete;
+    CKVZViewDoc& operator=(const CKVZViewDoc&) = delete;
+
+    // The current document (the one most recently constructed and alive).
+    static CKVZViewDoc* GetCurrent();
+
+    // What is shown, kept in memory only.
+    std::string m_strCustomer;
+    std::string m_strMeasName;
+    CMeasure m_measure;
+    std::string m_strChName[8];
+    int32_t m_nPaneMode = 1;
+    int32_t m_nTrigOrder = 0;  // 0 「標準」, 1 「受信順」, 2 「時間順」
+    CTimeEx m_tmPrintFrom;
+    CTimeEx m_tmPrintTo;
+    int32_t m_nLineHeight = 50;
+    int32_t m_nPrintTargets = 15;  // bits: interval graph, interval sheet, trigger graph, trigger sheet
+    int32_t m_nRowsPerPage = 0;
+    int32_t m_nRowsPerPageTrig = 0;
+    int32_t m_nPagesIntvA = 0;
+    int32_t m_nPagesIntvB = 0;
+    int32_t m_nPagesTrig = 0;
+
+    void AddView(IKVZView* view);
+    void RemoveView(IKVZView* view);
+    // Calls OnUpdate of every view but the sender, in registration order,
+    // before returning.
+    void UpdateAllViews(IKVZView* sender, std::uint32_t hint, void* object = nullptr);
+    void InitialUpdateAllViews();
+
+    std::string StorePath() const;
+    // Creates the store file with the current values when it is missing,
+    // then loads it; on success the views get hint 105 and the pane mode is 1.
+    bool OpenStore();
+    // Writes the whole store to "KVZ.DAT" (atomically).
+    bool SaveStore();
+    // After a change the user has confirmed (a dialog closed with OK, an
+    // import): saves at once, so that received data survives a crash.
+    bool CommitStore();
+
+    // The framework's new/open/save of the document file.
+    void OnNewDocument();
+    bool OnOpenDocument(const std::string& path);
+    bool OnSaveDocument(const std::string& path);
+    const std::string& GetPathName() const { return m_strPathName; }
+    void SetPathName(const std::string& path);
+    const std::string& GetTitle() const { return m_strTitle; }
+    // The document's modified flag; the viewer never asks to save on exit,
+    // since the store is saved anyway.
+    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+    bool IsModified() const { return m_bModified; }
+
+    // Nothing is shown: start time not valid, no channel, no data.
+    void ClearShownMeasure();
+
+    // Sorted-position lookups as the lists show them; nullptr when outside.
+    const CCustomer* CustomerAt(int customer) const;
+    const CMeasures* MeasNameAt(int customer, int measName) const;
+    const CMeasure* MeasureAt(int customer, int measName, int measure) const;
+
+private:
+    bool LoadInto(const std::string& path);
+
+    std::string m_strDataDir;
+    std::string m_strPathName;
+    std::string m_strTitle = kDefaultTitle;
+    bool m_bModified = false;
+    std::vector<IKVZView*> m_views;
+};

@@ -1,0 +1,102 @@
+#include "app/CProfileFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProfileFileTest : public ::testing::Test {
+protected:
+    QString Path() const { return m_dir.filePath(QStringLiteral("KVZView.INI")); }
+
+    void WriteRaw(const QByteArray& bytes) const
+    {
+        QFile file(Path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QByteArray ReadRaw() const
+    {
+        QFile file(Path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ProfileFileTest, WindowsStyleFileReadsAndKeepsItsOtherLines)
+{
+    const QByteArray original =
+        "; written by hand\r\n"
+        "[check]\r\n"
+        "RunningNum=0\r\n"
+        "Version=2.0.0.2\r\n"
+        "\r\n"
+        "[Debug]\r\n"
+        "ComDeb(0:Release,1:Debug)=1\r\n"
+        "ComLog = 1 \r\n"
+        "\r\n"
+        "[Recent File List]\r\n"
+        "File1=C:\\data\\a.kzv\r\n";
+    WriteRaw(original);
+    const CProfileFile profile(Path());
+
+    EXPECT_EQ(profile.GetInt(QStringLiteral("check"), QStringLiteral("RunningNum"), 15685), 0);
+    EXPECT_EQ(profile.GetString(QStringLiteral("CHECK"), QStringLiteral("version"), QString()),
+              QStringLiteral("2.0.0.2"));
+    EXPECT_EQ(profile.GetInt(QStringLiteral("Debug"), QStringLiteral("ComDeb(0:Release,1:Debug)"), 0), 1);
+    EXPECT_EQ(profile.GetInt(QStringLiteral("Debug"), QStringLiteral("ComLog"), 0), 1);
+
+    ASSERT_TRUE(profile.WriteString(QStringLiteral("check"), QStringLiteral("RunningNum"), QStringLiteral("15685")));
+    QByteArray expected = original;
+    expected.replace("RunningNum=0", "RunningNum=15685");
+    EXPECT_EQ(ReadRaw(), expected);
+}
+
+TEST_F(ProfileFileTest, WriteCreatesFileSectionAndKey)
+{
+    const CProfileFile profile(Path());
+    ASSERT_TRUE(profile.WriteString(QStringLiteral("check"), QStringLiteral("RunningNum"), QStringLiteral("15685")));
+    ASSERT_TRUE(profile.WriteString(QStringLiteral("Window"), QStringLiteral("Placement"), QString()));
+    ASSERT_TRUE(profile.WriteString(QStringLiteral("check"), QStringLiteral("Version"), QStringLiteral("2.0.0.2")));
+    EXPECT_EQ(ReadRaw(), QByteArray("[check]\nRunningNum=15685\nVersion=2.0.0.2\n\n[Window]\nPlacement=\n"));
+}
+
+TEST_F(ProfileFileTest, NewKeyGoesAfterTheLastLineOfItsSection)
+{
+    WriteRaw("[Debug]\nComLog=0\n\n[Param]\nComPortAuto=1\n");
+    const CProfileFile profile(Path());
+    ASSERT_TRUE(profile.WriteString(QStringLiteral("debug"), QStringLiteral("ComDeb(0:Release,1:Debug)"),
+                                    QStringLiteral("0")));
+    EXPECT_EQ(ReadRaw(), QByteArray("[Debug]\nComLog=0\nComDeb(0:Release,1:Debug)=0\n\n[Param]\nComPortAuto=1\n"));
+}
+
+TEST_F(ProfileFileTest, MissingAndEmptyValuesGiveTheDefault)
+{
+    WriteRaw("[Param]\nComPortAuto=\nQuoted=\"a b\"\n");
+    const CProfileFile profile(Path());
+    EXPECT_EQ(profile.GetInt(QStringLiteral("Param"), QStringLiteral("ComPortAuto"), 1), 1);
+    EXPECT_EQ(profile.GetInt(QStringLiteral("Param"), QStringLiteral("Missing"), 7), 7);
+    EXPECT_EQ(profile.GetInt(QStringLiteral("Nowhere"), QStringLiteral("ComPortAuto"), 3), 3);
+    EXPECT_EQ(profile.GetString(QStringLiteral("Param"), QStringLiteral("ComPortAuto"), QStringLiteral("d")),
+              QString());
+    EXPECT_EQ(profile.GetString(QStringLiteral("Param"), QStringLiteral("Quoted"), QString()), QStringLiteral("a b"));
+}
+
+TEST(ProfileLeadingInt, ReadsLeadingDigitsLikeThePlatform)
+{
+    const struct {
+        const char* text;
+        int value;
+    } cases[] = {
+        {"15685", 15685}, {"  42abc", 42}, {"-1", -1}, {"+3", 3}, {"abc", 0}, {"0x10", 0}, {"1 2", 1},
+        {"4294967295", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CProfileFile::LeadingInt(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// Start-up and exit rules, shown on the real viewer program in its own
+// processes (offscreen), each test with its own home folder.
+#include "app/CProfileFile.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString kViewer = QStringLiteral(KVZ_BINARY_DIR "/app/kvzview");
+constexpr int kTimeoutMs = 20000;
+
+bool WaitFor(const std::function<bool()>& condition)
+{
+    const QDeadlineTimer deadline(kTimeoutMs);
+    while (!deadline.hasExpired()) {
+        if (condition())
+            return true;
+        QThread::msleep(50);
+    }
+    return condition();
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_home.isValid()); }
+
+    void TearDown() override
+    {
+        for (auto& process : m_processes) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished();
+            }
+        }
+    }
+
+    QProcess& Launch()
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setProgram(kViewer);
+        process->setArguments({QStringLiteral("--home"), m_home.path()});
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start();
+        EXPECT_TRUE(process->waitForStarted());
+        m_processes.push_back(std::move(process));
+        return *m_processes.back();
+    }
+
+    QString IniPath() const { return m_home.filePath(QStringLiteral("kvzview.INI")); }
+    CProfileFile Profile() const { return CProfileFile(IniPath()); }
+    QString Value(const char* section, const char* key) const
+    {
+        return Profile().GetString(QString::fromLatin1(section), QString::fromLatin1(key), QString());
+    }
+
+    // Running: the start has reached the clean-exit check.
+    bool WaitUntilRunning() const
+    {
+        return WaitFor([this] { return Value("check", "Version") == QStringLiteral("2.0.0.2"); });
+    }
+
+    static int Terminate(QProcess& process, int signalNumber = SIGTERM)
+    {
+        ::kill(static_cast<pid_t>(process.processId()), signalNumber);
+        EXPECT_TRUE(process.waitForFinished(kTimeoutMs));
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    QByteArray LogText() const
+    {
+        QByteArray text;
+        for (const QString& name : QDir(m_home.path()).entryList({QStringLiteral("*.LOG")})) {
+            QFile file(m_home.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                text += file.readAll();
+        }
+        return text;
+    }
+
+    QTemporaryDir m_home;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+TEST_F(StartupTest, FirstRunCreatesTheProfileAndAnExitCompletesIt)
+{
+    QProcess& viewer = Launch();
+    ASSERT_TRUE(WaitUntilRunning());
+    EXPECT_EQ(Value("check", "RunningNum"), QStringLiteral("0"));
+    EXPECT_EQ(Value("Window", "Placement"), QString());
+    EXPECT_EQ(Value("Debug", "ComDeb(0:Release,1:Debug)"), QStringLiteral("0"));
+    EXPECT_EQ(Value("Debug", "ComLog"), QStringLiteral("0"));
+    EXPECT_EQ(Value("Param", "ComPortAuto"), QStringLiteral("1"));
+    EXPECT_TRUE(QFileInfo(m_home.filePath(QStringLiteral("DATA"))).isDir());
+
+    EXPECT_EQ(Terminate(viewer), 0);
+    EXPECT_EQ(Value("check", "RunningNum"), QStringLiteral("15685"));
+    EXPECT_EQ(Value("Window", "Placement").split(QLatin1Char(',')).size(), 10);
+    EXPECT_TRUE(QFile::exists(m_home.filePath(QStringLiteral("DATA/KVZ.DAT"))));
+    EXPECT_FALSE(LogText().contains("前回異常終了"));
+}
+
+TEST_F(StartupTest, InterruptEndsLikeANormalExit)
+{
+    QProcess& viewer = Launch();
+    ASSERT_TRUE(WaitUntilRunning());
+    EXPECT_EQ(Terminate(viewer, SIGINT), 0);
+    EXPECT_EQ(Value("check", "RunningNum"), QStringLiteral("15685"));
+    EXPECT_TRUE(QFile::exists(m_home.filePath(QStringLiteral("DATA/KVZ.DAT"))));
+}
+
+TEST_F(StartupTest, KilledRunIsReportedInTheLogByTheNextStart)
+{
+    QProcess& first = Launch();
+    ASSERT_TRUE(WaitUntilRunning());
+    Terminate(first, SIGKILL);
+    ASSERT_EQ(Value("check", "RunningNum"), QStringLiteral("0"));
+    EXPECT_FALSE(LogText().contains("前回異常終了"));
+
+    Profile().WriteString(QStringLiteral("check"), QStringLiteral("Version"), QString());
+    QProcess& second = Launch();
+    ASSERT_TRUE(WaitUntilRunning());
+    EXPECT_EQ(Terminate(second), 0);
+    EXPECT_TRUE(LogText().contains("前回異常終了"));
+    EXPECT_EQ(Value("check", "RunningNum"), QStringLiteral("15685"));
+}
+
+TEST_F(StartupTest, SecondStartEndsAndLeavesTheProfileAlone)
+{
+    QProcess& first = Launch();
+    ASSERT_TRUE(WaitUntilRunning());
+    Profile().WriteString(QStringLiteral("Param"), QStringLiteral("ComPortAuto"), QStringLiteral("0"));
+    QFile ini(IniPath());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray before = ini.readAll();
+    ini.close();
+
+    QProcess& second = Launch();
+    ASSERT_TRUE(second.waitForFinished(kTimeoutMs));
+    EXPECT_EQ(second.exitCode(), 1);
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll(), before);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(Terminate(first), 0);
+}
+
+TEST_F(StartupTest, ConcurrentStartsLeaveExactlyOneInstance)
+{
+    constexpr int kStarts = 4;
+    for (int i = 0; i < kStarts; ++i)
+        Launch();
+    const auto ended = [this] {
+        int count = 0;
+        for (const auto& process : m_processes)
+            count += process->state() == QProcess::NotRunning || process->waitForFinished(10) ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE(WaitFor([&] { return ended() == kStarts - 1; }));
+    QThread::msleep(300);
+    EXPECT_EQ(ended(), kStarts - 1);
+    for (const auto& process : m_processes) {
+        if (process->state() == QProcess::NotRunning)
+            EXPECT_EQ(process->exitCode(), 1);
+        else
+            EXPECT_EQ(Terminate(*process), 0);
+    }
+}
+
+TEST_F(StartupTest, TerminationWhileTheStartReportsADamagedStoreStillEndsCleanly)
+{
+    ASSERT_TRUE(QDir().mkpath(m_home.filePath(QStringLiteral("DATA"))));
+    QFile store(m_home.filePath(QStringLiteral("DATA/KVZ.DAT")));
+    ASSERT_TRUE(store.open(QIODevice::WriteOnly));
+    store.write("not a store at all");
+    store.close();
+
+    QProcess& viewer = Launch();
+    const auto copies = [this] {
+        return QDir(m_home.filePath(QStringLiteral("DATA"))).entryList({QStringLiteral("KVZ.DAT_*")});
+    };
+    ASSERT_TRUE(WaitFor([&] { return copies().size() == 1; }));
+    QThread::msleep(200);
+    EXPECT_EQ(Terminate(viewer), 0);
+    EXPECT_EQ(Value("check", "RunningNum"), QStringLiteral("15685"));
+    QFile copy(m_home.filePath(QStringLiteral("DATA/") + copies().front()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("not a store at all"));
+}
+
+}  // namespace
