@@ -1,5 +1,6 @@
 #include "store/CDatTensou.h"
 #include "tests/common/QtTestSupport.h"
+#include "tests/store/DialogDrivers.h"
 #include "tests/store/RecorderFile.h"
 #include "tests/store/StoreTestData.h"
 
@@ -13,22 +14,6 @@
 namespace {
 
 using Names = std::vector<std::string>;
-
-// Receives through the real receive dialog, reading a recorder file.
-class ReceiveFromFile {
-public:
-    explicit ReceiveFromFile(const QString& path)
-        : m_watch([path](CCommRead* session) {
-            session->m_chooseFile = [path](QWidget*, const QString&, const QString&, const QString&) { return path; };
-            QTest::mouseClick(session->findChild<QPushButton*>("readFile"), Qt::LeftButton);
-        })
-    {
-    }
-    bool Seen() const { return m_watch.Seen(); }
-
-private:
-    ModalWatch<CCommRead> m_watch;
-};
 
 class DatTensouTest : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 #include "store/CInData.h"
 #include "store/COutData.h"
 #include "tests/common/QtTestSupport.h"
+#include "tests/store/DialogDrivers.h"
 #include "tests/store/StoreTestData.h"
 
 #include <QComboBox>
@@ -29,31 +30,6 @@ void WriteBytes(const QString& path, const std::string& bytes)
 {
     std::ofstream(path.toStdString(), std::ios::binary) << bytes;
 }
-
-// Answers the next file dialog with `path`, or cancels it when empty.
-class FileAnswer {
-public:
-    explicit FileAnswer(const QString& path)
-        : m_watch([this, path](QFileDialog* dialog) {
-            m_title = dialog->windowTitle();
-            m_proposed = dialog->selectedFiles().value(0);
-            if (path.isEmpty()) {
-                dialog->reject();
-                return;
-            }
-            dialog->selectFile(path);
-            QMetaObject::invokeMethod(dialog, "accept");
-        })
-    {
-    }
-    bool Shown() const { return m_watch.Seen(); }
-    QString Title() const { return m_title; }
-    QString Proposed() const { return m_proposed; }
-
-private:
-    QString m_title, m_proposed;
-    ModalWatch<QFileDialog> m_watch;
-};
 
 class ExportImportTest : public ::testing::Test {
 protected:
