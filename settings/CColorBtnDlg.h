@@ -1,8 +1,6 @@
 #pragma once
 #include <QDialog>
 
-class QAbstractButton;
-
 // The palette popup of a colour button: twenty colour cells (5101-5120) and
 // "Other..." (5121). It opens under its button (above it near the bottom of
 // the screen), holds the mouse while open, and closes with Cancel on a click

@@ -1,5 +1,6 @@
 #include "store/CDatTensou.h"
 
+#include "store/NameLists.h"
 #include "support/MessageBoxes.h"
 #include "support/OkCancelButtons.h"
 
@@ -16,15 +17,6 @@
 #include <algorithm>
 
 namespace {
-
-template <typename Names>
-void FillCombo(QComboBox* combo, const Names& names)
-{
-    const QSignalBlocker quiet(combo);
-    combo->clear();
-    for (int i = 0; i < names.GetCount(); ++i)
-        combo->addItem(QString::fromStdString(names.GetAt(i).m_strName));
-}
 
 // One line per measurement, its start time, in start-time order.
 void FillStartLabels(QListWidget* list, const CMeasures& measures)
@@ -109,7 +101,7 @@ void CDatTensou::OnInitDialog()
     m_pFiled->setFont(fixed);
     m_pReceived->setFont(fixed);
     m_received.Clear();
-    FillCombo(m_pCustomers, m_customers);
+    FillNames(m_pCustomers, m_customers);
     m_nCustomer = 0;
     PushSelections();
     OnSelChangeCustomer();
@@ -144,7 +136,7 @@ void CDatTensou::OnSelChangeCustomer()
     ReadSelections();
     if (m_nCustomer < 0)
         return;
-    FillCombo(m_pMeasNames, m_customers.GetAt(m_nCustomer));
+    FillNames(m_pMeasNames, m_customers.GetAt(m_nCustomer));
     m_nMeasName = 0;
     PushSelections();
     OnSelChangeMeasName();

@@ -1,5 +1,7 @@
 #include "store/CDataFileDlg.h"
 
+#include "store/NameLists.h"
+
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -7,19 +9,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
-
-namespace {
-
-template <typename Names>
-void FillCombo(QComboBox* combo, const Names& names)
-{
-    const QSignalBlocker quiet(combo);
-    combo->clear();
-    for (int i = 0; i < names.GetCount(); ++i)
-        combo->addItem(QString::fromStdString(names.GetAt(i).m_strName));
-}
-
-}
 
 CDataFileDlg::CDataFileDlg(CCustomers& customers, const QString& caption, const QString& prompt,
                            const QString& defaultText, QWidget* parent)
@@ -56,7 +45,7 @@ void CDataFileDlg::showEvent(QShowEvent* event)
 {
     if (!m_bInitialised) {
         m_bInitialised = true;
-        FillCombo(m_pCustomers, m_customers);
+        FillNames(m_pCustomers, m_customers);
         m_nCustomer = 0;
         PushSelections();
         OnSelChangeCustomer();
@@ -82,7 +71,7 @@ void CDataFileDlg::OnSelChangeCustomer()
     ReadSelections();
     if (m_nCustomer < 0)
         return;
-    FillCombo(m_pMeasNames, SelectedCustomer());
+    FillNames(m_pMeasNames, SelectedCustomer());
     m_nMeasName = 0;
     PushSelections();
 }

@@ -2,6 +2,7 @@
 
 #include "store/CSettChName.h"
 #include "store/DialogFont.h"
+#include "store/NameLists.h"
 #include "store/NameEntry.h"
 #include "support/MessageBoxes.h"
 #include "support/OkCancelButtons.h"
@@ -43,15 +44,6 @@ void SelectRow(QListWidget* list, int row)
         list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
     else
         list->clearSelection();
-}
-
-template <typename Names>
-void FillList(QListWidget* list, const Names& names)
-{
-    const QSignalBlocker quiet(list);
-    list->clear();
-    for (int i = 0; i < names.GetCount(); ++i)
-        list->addItem(QString::fromStdString(names.GetAt(i).m_strName));
 }
 
 void SetText(QLineEdit* edit, const std::string& text)
@@ -179,12 +171,12 @@ void CSettCustomers::Push()
 
 void CSettCustomers::FillCustomerList()
 {
-    FillList(m_pCustomerList, m_customers);
+    FillNames(m_pCustomerList, m_customers);
 }
 
 void CSettCustomers::FillMeasNameList()
 {
-    FillList(m_pMeasNameList, m_customers.GetAt(m_nCustomer));
+    FillNames(m_pMeasNameList, m_customers.GetAt(m_nCustomer));
 }
 
 void CSettCustomers::OnSelectCustomer()
