@@ -74,9 +74,20 @@ bool CKVZViewApp::InitInstance()
 {
     const QString homeDir = ResolveHomeDir(m_options.homeDir, m_options.programDir);
     QDir().mkpath(homeDir);
+    if (!EnterAsOnlyInstance(homeDir))
+        return false;
+    m_bStarting = true;
+    InitEnvironment(homeDir);
+    CreateDocumentAndFrame();
+    BecomeRunningInstance();
+    return true;
+}
+
+bool CKVZViewApp::EnterAsOnlyInstance(const QString& homeDir)
+{
     m_instance = std::make_unique<CSingleInstance>(homeDir);
     if (!m_instance->LockStart()) {
-        qCritical("KVZView: the start lock in %s cannot be taken", qUtf8Printable(m_instance->ServerName()));
+        qCritical("KVZView: the start lock beside %s cannot be taken", qUtf8Printable(m_instance->ServerName()));
         return false;
     }
     if (m_instance->SignalRunningInstance()) {
@@ -84,10 +95,11 @@ bool CKVZViewApp::InitInstance()
         m_instance->UnlockStart();
         return false;
     }
+    return true;
+}
 
-    m_bStarting = true;
-    InitEnvironment(homeDir);
-
+void CKVZViewApp::CreateDocumentAndFrame()
+{
     m_doc = std::make_unique<CKVZViewDoc>(AppSettings().m_strDataDir);
     m_frame = std::make_unique<CMainFrame>(*m_doc);
     InstallDialogCommands(*m_frame, *m_doc);
@@ -98,15 +110,17 @@ bool CKVZViewApp::InitInstance()
         m_frame->showMaximized();
     else
         m_frame->show();
+}
 
+void CKVZViewApp::BecomeRunningInstance()
+{
     if (!m_instance->Listen())
-        AppLog().Printf("single-instance socket %s not created", m_instance->ServerName().toUtf8().constData());
+        AppLog().Printf("single-instance socket %s not created", qUtf8Printable(m_instance->ServerName()));
     connect(m_instance.get(), &CSingleInstance::ActivationRequested, m_frame.get(), &CMainFrame::BringToFront);
     m_bStarting = false;
     m_instance->UnlockStart();
     if (m_bTerminateAfterStart)
         QTimer::singleShot(0, this, &CKVZViewApp::OnTerminationRequested);
-    return true;
 }
 
 void CKVZViewApp::InitEnvironment(const QString& homeDir)

@@ -47,7 +47,10 @@ public:
     bool IsStarting() const { return m_bStarting; }
 
 private:
+    bool EnterAsOnlyInstance(const QString& homeDir);
     void InitEnvironment(const QString& homeDir);
+    void CreateDocumentAndFrame();
+    void BecomeRunningInstance();
     void ConfigureLog();
     void OnTerminationRequested();
 

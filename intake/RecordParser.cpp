@@ -79,13 +79,14 @@ bool IsDigit(char c)
 }
 
 // strtol with base 10 at the given width: white space, sign, digits;
-// saturates at the width's limits; 0 without digits.
+// saturates at the width's limits; 0 without digits. Reads from p up to
+// end at most and returns where reading stopped. A comma stops it like any
+// other byte that is not a digit, so reading to the end of the line gives
+// the same number as reading the field alone.
 template <class INT>
-INT ReadNumber(std::string_view text)
+const char* ReadNumber(const char* p, const char* const end, INT& number)
 {
     using UINT = std::make_unsigned_t<INT>;
-    const char* p = text.data();
-    const char* const end = p + text.size();
     while (p < end && IsWhiteSpace(*p))
         ++p;
     bool negative = false;
@@ -101,13 +102,25 @@ INT ReadNumber(std::string_view text)
         const UINT digit = UINT(*p - '0');
         value = value > (limit - digit) / 10u ? limit : value * 10u + digit;
     }
-    return negative ? static_cast<INT>(UINT(0) - value) : static_cast<INT>(value);
+    number = negative ? static_cast<INT>(UINT(0) - value) : static_cast<INT>(value);
+    return p;
 }
 
-// A channel field: a flag character that is not used, then the value.
-uint32_t ReadChannelValue(std::string_view field)
+// A channel field: a flag character that is not used, then the value; 0
+// when the field holds nothing but white space. Reads from p and returns
+// where reading stopped, as ReadNumber does.
+const char* ReadChannelValue(const char* p, const char* const end, uint32_t& value)
 {
-    return field.empty() ? 0u : static_cast<uint32_t>(ReadNumber<int32_t>(field.substr(1)));
+    while (p < end && IsWhiteSpace(*p))
+        ++p;
+    if (p == end || *p == ',') {
+        value = 0;
+        return p;
+    }
+    int32_t number = 0;
+    p = ReadNumber(p + 1, end, number);
+    value = static_cast<uint32_t>(number);
+    return p;
 }
 
 char UpperAscii(char c)
@@ -116,6 +129,7 @@ char UpperAscii(char c)
 }
 
 constexpr int kFieldCount = 11;
+constexpr int kFirstTimeField = 2;
 constexpr int kFirstChannelField = 3;
 
 } // namespace
@@ -145,35 +159,39 @@ bool ParseLine(std::string_view text, RecordFields& fields, uint32_t (&values)[8
 {
     fields = RecordFields();
     const bool ascii = IsAscii(text);
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
     int index = 0;
     for (std::size_t pos = 0; pos < text.size(); ++index) {
-        const std::size_t comma = FindComma(text, pos, ascii);
-        const std::string_view field = Trim(text.substr(pos, comma - pos));
-        pos = comma < text.size() ? comma + 1 : text.size();
         if (index >= kFieldCount)
             throw CRecordError("データ異常," + std::string(text));
-        switch (index) {
-        case 0:
-            if (field.find('F') != std::string_view::npos)
-                return true;
-            fields.no = ReadNumber<int32_t>(field);
-            break;
-        case 1:
-            fields.key = field;
-            break;
-        case 2:
+        const char* const field = begin + pos;
+        std::size_t comma = 0;
+        if (index < kFirstTimeField) {
+            comma = FindComma(text, pos, ascii);
+            const std::string_view raw(field, comma - pos);
+            if (index == 0) {
+                if (raw.find('F') != std::string_view::npos)
+                    return true;
+                ReadNumber(field, end, fields.no);
+            } else {
+                fields.key = Trim(raw);
+            }
+        } else {
             // Read wider than the other numbers so that times after 2038-01-19 work.
-            fields.time = ReadNumber<int64_t>(field);
-            break;
-        default:
-            values[index - kFirstChannelField] = ReadChannelValue(field);
-            break;
+            const char* const stop = index == kFirstTimeField
+                                         ? ReadNumber(field, end, fields.time)
+                                         : ReadChannelValue(field, end, values[index - kFirstChannelField]);
+            // Numbers never read past a comma, so in a plain ASCII line the
+            // search for the field's end goes on from where reading stopped.
+            comma = FindComma(text, ascii ? static_cast<std::size_t>(stop - begin) : pos, ascii);
         }
+        pos = comma < text.size() ? comma + 1 : text.size();
     }
     return false;
 }
 
-CRecordParser::CRecordParser(CMeasures& session) : m_session(session), m_epoch(1970, 1, 1, 0, 0, 0)
+CRecordParser::CRecordParser(CMeasures& session) : m_session(session)
 {
     m_measure.Reset();
     for (int& pending : m_pending)
@@ -206,20 +224,22 @@ void CRecordParser::StoreMeasure()
 void CRecordParser::EndBlock()
 {
     // Blocks of one recorder tend to be alike in size: room for as many rows
-    // as the last one spares the new block most of its growing.
+    // and triggers as the last one spares the new block most of its growing.
     const int lastRowCount = m_measure.m_intervals.GetCount();
+    const int lastTriggerCount = m_measure.m_triggers.GetSize();
     if (m_measure.m_tmStart.IsValid())
         StoreMeasure();
     m_measure.Reset();
     m_measure.m_intervals.Reserve(lastRowCount);
+    m_measure.m_triggers.Reserve(lastTriggerCount);
     for (int& pending : m_pending)
         pending = -1;
     m_currentRow = -1;
 }
 
-CTimeEx CRecordParser::RecordTime(int64_t seconds) const
+CTimeEx CRecordParser::RecordTime(int64_t seconds)
 {
-    return m_epoch + CTimeSpanEx::FromSeconds(seconds);
+    return CTimeEx::FromUnixSeconds(seconds);
 }
 
 void CRecordParser::SetStartIfUnset(const CTimeEx& t)

@@ -51,7 +51,7 @@ private:
     void StoreMeasure();
     void EndBlock();
     void Dispatch(const RecordFields& fields);
-    CTimeEx RecordTime(int64_t seconds) const;
+    static CTimeEx RecordTime(int64_t seconds);
     void SetStartIfUnset(const CTimeEx& t);
     void AddRow(const CTimeEx& t, int32_t kind, bool setKind);
     void AddTrigger(const RecordFields& fields, int ch, const CTimeEx& t);
@@ -61,6 +61,5 @@ private:
     CMeasure m_measure;
     int m_pending[9];          // per channel 1-8: index of the open trigger, -1 when none
     int m_currentRow = -1;     // slot of the row "FL"/"FH" write to, -1 when none
-    CTimeEx m_epoch;
     uint32_t m_values[8] = {}; // channel values of the line being handled
 };

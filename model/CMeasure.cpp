@@ -14,6 +14,7 @@ void CMeasure::Reset()
     m_outages.RemoveAll();
     m_triggers.RemoveAll();
     m_triggersTm.RemoveAll();
+    m_triggersTm.Reserve(m_triggers.GetSize());
     m_grpStd.RemoveAll();
 }
 

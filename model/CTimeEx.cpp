@@ -91,6 +91,16 @@ CTimeSpanEx CTimeSpanEx::FromSeconds(int64_t seconds)
     return span;
 }
 
+CTimeEx CTimeEx::FromUnixSeconds(int64_t seconds)
+{
+    constexpr int64_t kEpochSecond = kUnixEpochDay * kSecondsPerDay;
+    if (seconds < kFirstSecond - kEpochSecond || seconds >= kEndSecond - kEpochSecond)
+        return CTimeEx(static_cast<double>(kUnixEpochDay), valid) + CTimeSpanEx::FromSeconds(seconds);
+    const int64_t second = seconds + kEpochSecond;
+    const int64_t day = FloorDiv(second, kSecondsPerDay);
+    return CTimeEx(DateFromDayAndSeconds(day, second - day * kSecondsPerDay), valid);
+}
+
 CTimeEx::CTimeEx()
 {
     const std::time_t now = std::time(nullptr);

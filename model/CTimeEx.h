@@ -30,6 +30,9 @@ public:
     CTimeEx(int year, int month, int day, int hour, int minute, int second);
 
     static constexpr CTimeEx Invalid() { return CTimeEx(0.0, invalid); }
+    // 1970-01-01 00:00:00 plus the given seconds, the same value as adding
+    // CTimeSpanEx::FromSeconds to it, found with whole-second arithmetic.
+    static CTimeEx FromUnixSeconds(int64_t seconds);
 
     bool IsValid() const { return m_status == valid; }
 

@@ -29,6 +29,26 @@ struct RecoveryKey {
     bool operator<(const RecoveryKey& other) const { return valid && other.valid && second < other.second; }
 };
 
+// Position before the first key recovering later than key, keys.size()
+// when there is none. Valid keys stay in ascending order (keys without
+// recovery compare with nothing and may lie between them), so the search
+// runs back from the end and stops at the first valid key not later than
+// key: triggers mostly recover in record order, and then it stops at once.
+std::size_t InsertionPoint(const std::vector<RecoveryKey>& keys, const RecoveryKey& key)
+{
+    std::size_t pos = keys.size();
+    if (!key.valid)
+        return pos;
+    for (std::size_t i = keys.size(); i-- > 0;) {
+        if (!keys[i].valid)
+            continue;
+        if (!(key < keys[i]))
+            break;
+        pos = i;
+    }
+    return pos;
+}
+
 } // namespace
 
 void CTriggerGrps::CopySetting(const double (&setting)[8])
@@ -58,9 +78,7 @@ void CTriggerGrps::OrderByRecovery(const CTriggers& triggers)
     keys.reserve(static_cast<std::size_t>(triggers.GetSize()));
     for (const CTrigger& trigger : triggers) {
         const RecoveryKey key(trigger.m_tmRecover);
-        std::size_t pos = 0;
-        while (pos < keys.size() && !(key < keys[pos]))
-            ++pos;
+        const std::size_t pos = InsertionPoint(keys, key);
         keys.insert(keys.begin() + static_cast<std::ptrdiff_t>(pos), key);
         InsertAt(static_cast<int>(pos), CTriggerGrp(trigger));
     }

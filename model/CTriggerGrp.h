@@ -36,6 +36,7 @@ public:
     {
         CopySetting(setting);
         RemoveAll();
+        Reserve(triggers.GetSize());
         for (const CTrigger& trigger : triggers)
             Add(CTriggerGrp(trigger));
     }

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "model/Cp932.h"
+#include "model/TLargeBlockAllocator.h"
 
 // Growable contiguous array. New elements are value-initialised; a position
-// outside 0 .. size-1 throws std::invalid_argument.
+// outside 0 .. size-1 throws std::invalid_argument. Large arrays live in
+// huge-page-backed blocks (see TLargeBlockAllocator).
 template <class TYPE, class ARG_TYPE = const TYPE&>
 class TTArray {
 public:
@@ -62,7 +64,7 @@ private:
         return static_cast<std::size_t>(i);
     }
 
-    std::vector<TYPE> m_items;
+    std::vector<TYPE, TLargeBlockAllocator<TYPE>> m_items;
 };
 
 // Ordering interface with a binary search over sorted keys.
@@ -112,6 +114,7 @@ public:
     const TYPE& GetAt(int i) const { return m_array.GetAt(i); }
     TYPE& ElementAt(int i) { return m_array.ElementAt(i); }
     void RemoveAll() { m_array.RemoveAll(); }
+    void Reserve(int size) { m_array.Reserve(size); }
     // Sizes the array for filling in place, in an order already sorted
     // (a stored image); Add keeps the order from then on.
     void SetSize(int size) { m_array.SetSize(size); }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "model/CTimeEx.h"
 
 namespace {
@@ -209,4 +211,24 @@ TEST(CTimeEx, DefaultIsTheCurrentLocalSecond)
     CTimeEx copy = now;
     copy.Normalize();
     EXPECT_EQ(copy.m_dt, now.m_dt);
+}
+
+TEST(CTimeEx, FromUnixSecondsEqualsAddingTheSpanToTheEpoch)
+{
+    // Whole days, the second before each, both ends of the representable
+    // range and beyond them, and times before 1899-12-30.
+    const int64_t kFirst = -59011459200; // 0100-01-01 00:00:00
+    const int64_t kEnd = 253402300800;   // 10000-01-01 00:00:00
+    const int64_t cases[] = {0,          -1,         1,           86399,       86400,    -86400,
+                             -86401,     1408233600, 4102444800,  -2209161600, -2209161601,
+                             -2209075201, kFirst,     kFirst - 1,  kEnd - 1,    kEnd,     kEnd + 86400,
+                             kFirst - 86400, INT64_MAX, INT64_MIN + 1};
+    for (const int64_t seconds : cases) {
+        const CTimeEx expected = kEpoch + CTimeSpanEx::FromSeconds(seconds);
+        const CTimeEx t = CTimeEx::FromUnixSeconds(seconds);
+        EXPECT_EQ(t.m_status, expected.m_status) << seconds;
+        if (expected.IsValid()) {
+            EXPECT_EQ(t.m_dt, expected.m_dt) << seconds;
+        }
+    }
 }

@@ -160,6 +160,19 @@ TEST(GroupByRecovery, OpenTriggersFollowTheInsertionSteps)
     EXPECT_EQ(Numbers(groups), (std::vector<int>{3, 1, 2, 4}));
 }
 
+TEST(GroupByRecovery, LateAndEqualRecoveriesPassOpenTriggersOnlyUpToALaterRecovery)
+{
+    const CTimeEx open = CTimeEx::Invalid();
+    const CTriggers triggers = Triggers({MakeTrigger(1, 1, At(9, 0), At(10, 5)), MakeTrigger(2, 2, At(9, 1), open),
+                                         MakeTrigger(3, 3, At(9, 2), At(10, 3)), MakeTrigger(4, 4, At(9, 3), At(10, 9)),
+                                         MakeTrigger(5, 5, At(9, 4), open), MakeTrigger(6, 6, At(9, 5), At(10, 4)),
+                                         MakeTrigger(7, 7, At(9, 6), At(10, 4)), MakeTrigger(8, 8, At(9, 7), At(10, 1)),
+                                         MakeTrigger(9, 1, At(9, 8), At(10, 7))});
+    CTriggerGrps groups;
+    groups.GroupByRecovery(triggers, false, nullptr);
+    EXPECT_EQ(Numbers(groups), (std::vector<int>{8, 3, 6, 7, 1, 2, 9, 4, 5}));
+}
+
 TEST(GroupByRecovery, OpenTriggersMergeWithEachOther)
 {
     const CTriggers triggers = Triggers({MakeTrigger(1, 1, At(10, 0), CTimeEx::Invalid()),
