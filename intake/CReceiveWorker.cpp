@@ -1,24 +1,19 @@
 #include "intake/CReceiveWorker.h"
 
 #include "intake/CxComPort.h"
-#include "intake/RecordLineReader.h"
 #include "intake/RecordParser.h"
 #include "model/CMeasures.h"
 #include "model/Cp932.h"
 #include "support/CxException.h"
-#include "support/OpenFileRetry.h"
+#include "support/CxTxtFile.h"
 
 #include <QThread>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <thread>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -26,15 +21,8 @@ constexpr int kLinePauseMs = 1;
 constexpr int kAfterOpenPauseMs = 300;
 constexpr int kBeforeDerivePauseMs = 10;
 constexpr int kLineTimeoutAfterFirstMs = 3000;
-
-std::string FullPath(const std::string& path)
-{
-    if (path.empty())
-        return path;
-    std::error_code ec;
-    const auto full = std::filesystem::absolute(path, ec);
-    return ec ? path : full.lexically_normal().string();
-}
+constexpr int kOpenRetryMs = 200;
+constexpr auto kOpenWait = std::chrono::seconds(60);
 
 bool IsAscii(std::string_view text)
 {
@@ -56,10 +44,6 @@ std::string RecordErrorText(const CRecordError& error)
         return text;
     return dataError + LineText(std::string_view(text).substr(dataError.size()));
 }
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 }  // namespace
 
@@ -158,36 +142,53 @@ void CReceiveWorker::RunSession()
 
 void CReceiveWorker::ReadFile()
 {
-    const std::string path = FullPath(m_session.m_strPath);
+    CxTxtFile reader;
+    if (!m_session.m_strPath.empty())
+        reader.SetPath(m_session.m_strPath);
+    const std::string& path = reader.GetPath();
     Post(IReceiveListener::kText, "ファイルオープン:" + path);
     std::error_code ec;
     if (path.empty() || !std::filesystem::is_regular_file(path, ec))
         throw CxException("ファイルが存在しません:" + path);
-    CxFileHandle handle;
-    if (OpenFileRetry(path, handle, O_RDONLY, ShareMode::denyWrite) != 0)
+    if (!OpenUnlessStopped(reader)) {
+        if (StopRequested())
+            return;
         throw CxException("ファイルがオープン出来ません:" + path);
-    std::unique_ptr<std::FILE, FileCloser> file(::fdopen(::dup(handle.Fd()), "rb"));
-    if (!file)
-        throw CxException("ファイルがオープン出来ません:" + path);
+    }
 
     m_pParser = std::make_unique<CRecordParser>(m_measures);
     const auto total = std::max<std::uintmax_t>(std::filesystem::file_size(path, ec), 1);
     std::uintmax_t done = 0;
     int permille = -1;
-    CRecordLineReader reader(file.get());
-    char* text = nullptr;
-    size_t size = 0;
     bool first = true;
-    while (!StopRequested() && reader.NextLine(text, size)) {
-        done += size + 1;
+    while (!StopRequested()) {
+        std::string* line = reader.ReadLine();
+        if (!line)
+            break;
+        done += line->size() + 1;
         const int now = static_cast<int>(std::min<std::uintmax_t>(done * 1000 / total, 1000));
         if (now != permille)
             m_listener.Progress(permille = now);
-        if (HandleLine(text, size, first))
+        if (HandleLine(line->data(), line->size(), first))
             break;
     }
     if (!StopRequested())
         m_listener.Progress(1000);
+}
+
+// Tries every 200 ms for up to 60 s, as OpenFileRetry does, but gives up as
+// soon as the session is stopped: a file locked by another program must not
+// hold up "戻る".
+bool CReceiveWorker::OpenUnlessStopped(CxTxtFile& reader)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kOpenWait;
+    for (;;) {
+        const int result = reader.Open(std::chrono::milliseconds(0));
+        if (result != -3)
+            return result == 0;
+        if (std::chrono::steady_clock::now() >= deadline || !PauseUnlessStopped(kOpenRetryMs))
+            return false;
+    }
 }
 
 void CReceiveWorker::ReadPort()

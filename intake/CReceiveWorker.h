@@ -12,6 +12,7 @@
 
 class CMeasures;
 class CRecordParser;
+class CxTxtFile;
 class CxComPort;
 class ILogSink;
 class QThread;
@@ -59,6 +60,7 @@ private:
     bool Guarded(const std::function<void()>& step);
     void RunSession();
     void ReadFile();
+    bool OpenUnlessStopped(CxTxtFile& reader);
     void ReadPort();
     void OpenPort();
     // Cleans, shows and parses one line; true at the end of the data.

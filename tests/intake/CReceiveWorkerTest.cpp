@@ -2,6 +2,7 @@
 #include "intake/CPortMap.h"
 #include "intake/CxComPort.h"
 #include "model/CMeasures.h"
+#include "support/OpenFileRetry.h"
 #include "PtyRecorder.h"
 #include "ReceiveTestSupport.h"
 
@@ -9,6 +10,8 @@
 
 #include <chrono>
 #include <thread>
+
+#include <fcntl.h>
 
 namespace {
 
@@ -73,6 +76,22 @@ TEST_F(CReceiveWorkerTest, FileEndsWithTheMeasurementsAndSuccess)
     EXPECT_EQ(m_listener.ProgressSteps().back(), 1000);
 }
 
+TEST_F(CReceiveWorkerTest, FileLinesMayEndInLineFeedOrCarriageReturnAlone)
+{
+    for (const std::string end : {"\n", "\r"}) {
+        CMeasures measures;
+        CollectingListener listener;
+        CReceiveWorker worker(m_port, measures, listener);
+        CReceiveSession session;
+        session.m_bFromFile = true;
+        session.m_strPath = m_folder.File("sample.txt", JoinLines(SampleLines(), end));
+        worker.Start(session);
+        worker.Join();
+        EXPECT_EQ(listener.EndCodes(), std::vector<int>{IReceiveListener::kSucceeded});
+        EXPECT_EQ(measures.GetCount(), 3);
+    }
+}
+
 TEST_F(CReceiveWorkerTest, MissingFileOrFolderIsNotThere)
 {
     const std::string missing = m_folder.Path() + "/missing.txt";
@@ -87,6 +106,21 @@ TEST_F(CReceiveWorkerTest, MissingFileOrFolderIsNotThere)
         EXPECT_EQ(listener.Texts(), (Texts{"ファイルオープン:" + path, "ファイルが存在しません:" + path}));
         EXPECT_EQ(listener.EndCodes(), std::vector<int>{IReceiveListener::kFailed});
     }
+}
+
+TEST_F(CReceiveWorkerTest, StopEndsTheWaitForALockedFile)
+{
+    const std::string path = m_folder.File("locked.txt", JoinLines(SampleLines(), "\n"));
+    CxFileHandle writer;
+    ASSERT_EQ(OpenFileRetry(path, writer, O_RDWR, ShareMode::exclusive, 0ms), 0);
+    ReadFile(path);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(m_worker.IsRunning());
+    const auto stop = Clock::now();
+    m_worker.Stop();
+    EXPECT_LT(Clock::now() - stop, 100ms);
+    EXPECT_EQ(m_listener.Texts(), (Texts{"ファイルオープン:" + path, kDone}));
+    EXPECT_TRUE(m_listener.EndCodes().empty());
 }
 
 TEST_F(CReceiveWorkerTest, FileWithoutEndOfDataKeepsTheClosedBlocks)
