@@ -2,6 +2,7 @@
 
 #include "app/CAppSettings.h"
 #include "app/CMainFrame.h"
+#include "app/DialogCommands.h"
 #include "app/CSingleInstance.h"
 #include "intake/TTPath.h"
 #include "store/CKVZViewDoc.h"
@@ -101,6 +102,7 @@ void CKVZViewApp::CreateDocumentAndFrame()
 {
     m_doc = std::make_unique<CKVZViewDoc>(AppSettings().m_strDataDir);
     m_frame = std::make_unique<CMainFrame>(*m_doc);
+    InstallDialogCommands(*m_frame, *m_doc);
     if (!m_options.documentFile.isEmpty())
         m_doc->OnOpenDocument(m_options.documentFile.toStdString());
     m_frame->InitialUpdate();

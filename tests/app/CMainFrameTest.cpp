@@ -216,10 +216,11 @@ TEST_F(MainFrameTest, EmptyStoreLeavesTheChooserEmpty)
 TEST_F(MainFrameTest, CommandsWithoutTheirDialogsAreDisabled)
 {
     Start();
-    for (const int id : {ID_FILE_PRINT, ID_DATA_IMPORT, ID_DATA_EXPORT, ID_CUSTOMER_INFO, ID_SETT_ENV,
-                         ID_SET_SERIAL, ID_DATA_TRANSFER, ID_FILE_PRINT_PREVIEW})
+    for (const int id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW})
         EXPECT_FALSE(Frame().Action(id)->isEnabled()) << id;
-    for (const int id : {ID_APP_ABOUT, ID_FILE_PRINT_SETUP, ID_APP_EXIT, ID_VIEW_INTV_GRAPH, ID_FILE_NEW})
+    for (const int id : {ID_APP_ABOUT, ID_FILE_PRINT_SETUP, ID_APP_EXIT, ID_VIEW_INTV_GRAPH, ID_FILE_NEW,
+                         ID_DATA_IMPORT, ID_DATA_EXPORT, ID_CUSTOMER_INFO, ID_SETT_ENV, ID_SET_SERIAL,
+                         ID_DATA_TRANSFER})
         EXPECT_TRUE(Frame().Action(id)->isEnabled()) << id;
 
     int opened = 0;

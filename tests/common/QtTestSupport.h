@@ -4,11 +4,20 @@
 // nested dialogs) that the code under test runs with exec().
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <vector>
+
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 inline QApplication& TestApp()
 {
@@ -28,59 +37,88 @@ inline QApplication& TestApp()
 // Created before main(), so fixtures may own widgets as plain members.
 inline QApplication& gTestApp = TestApp();
 
-// While alive, runs `action` once on the first modal window of type T that
-// becomes active (other than `ignore`). Scoped, so a watch that saw nothing
-// cannot answer a window of a later test.
+// Types `text` into `widget` one character at a time, as a keyboard (or an
+// input method) would; unlike QTest::keyClicks it handles any character.
+inline void TypeText(QWidget* widget, const QString& text)
+{
+    for (int i = 0; i < text.size();) {
+        const int width = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, width);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, character);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, character);
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+        i += width;
+    }
+}
+
+// While alive, runs `action` on each modal window of type T that becomes
+// active (other than `ignore`), at most `times` times. Scoped, so a watch
+// that saw nothing cannot answer a window of a later test.
 template <typename T>
 class ModalWatch {
 public:
-    explicit ModalWatch(std::function<void(T*)> action, QWidget* ignore = nullptr)
+    explicit ModalWatch(std::function<void(T*)> action, QWidget* ignore = nullptr, int times = 1)
         : m_action(std::move(action))
         , m_ignore(ignore)
+        , m_nLeft(times)
     {
         TestApp();
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
         m_timer.start(5);
     }
 
-    bool Seen() const { return m_seen; }
+    bool Seen() const { return m_nSeen > 0; }
+    int Count() const { return m_nSeen; }
 
 private:
     void Poll()
     {
         QWidget* modal = QApplication::activeModalWidget();
         T* target = qobject_cast<T*>(modal);
-        if (!target || modal == m_ignore.data() || !target->isVisible())
+        if (!target || modal == m_ignore.data() || modal == m_last.data() || !target->isVisible())
             return;
-        m_timer.stop();
-        m_seen = true;
+        m_last = modal;
+        ++m_nSeen;
+        if (--m_nLeft == 0)
+            m_timer.stop();
         m_action(target);
     }
 
     std::function<void(T*)> m_action;
     QPointer<QWidget> m_ignore;
+    QPointer<QWidget> m_last;
     QTimer m_timer;
-    bool m_seen = false;
+    int m_nLeft;
+    int m_nSeen = 0;
 };
 
-// Answers the next message box with `button` and remembers what it said.
+// Answers the next message boxes with the given buttons, in order, and
+// remembers what each said.
 class MessageAnswer {
 public:
     explicit MessageAnswer(QMessageBox::StandardButton button)
-        : m_watch([this, button](QMessageBox* box) {
-            m_text = box->text();
-            m_icon = box->icon();
-            box->button(button)->click();
-        })
+        : MessageAnswer(std::vector<QMessageBox::StandardButton>{button})
+    {
+    }
+    explicit MessageAnswer(std::vector<QMessageBox::StandardButton> buttons)
+        : m_buttons(std::move(buttons))
+        , m_watch([this](QMessageBox* box) {
+            m_texts << box->text();
+            m_icons.push_back(box->icon());
+            box->button(m_buttons[m_texts.size() - 1])->click();
+        }, nullptr, int(m_buttons.size()))
     {
     }
 
     bool Shown() const { return m_watch.Seen(); }
-    QString Text() const { return m_text; }
-    QMessageBox::Icon Icon() const { return m_icon; }
+    int Count() const { return m_watch.Count(); }
+    QString Text(int i = 0) const { return m_texts.value(i); }
+    QMessageBox::Icon Icon(int i = 0) const { return i < int(m_icons.size()) ? m_icons[i] : QMessageBox::NoIcon; }
 
 private:
-    QString m_text;
-    QMessageBox::Icon m_icon = QMessageBox::NoIcon;
+    std::vector<QMessageBox::StandardButton> m_buttons;
+    QStringList m_texts;
+    std::vector<QMessageBox::Icon> m_icons;
     ModalWatch<QMessageBox> m_watch;
 };

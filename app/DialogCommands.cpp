@@ -1,0 +1,122 @@
+#include "app/DialogCommands.h"
+
+#include "app/CAppSettings.h"
+#include "app/CKVZViewApp.h"
+#include "app/CMainFrame.h"
+#include "settings/CSetSerial.h"
+#include "settings/CSettEnv.h"
+#include "store/CDatTensou.h"
+#include "store/CInData.h"
+#include "store/CKVZViewDoc.h"
+#include "store/COutData.h"
+#include "store/CSettCustomers.h"
+#include "store/KVZHints.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+CCommReadSetup ReceiveSetup(const CKVZViewDoc& doc)
+{
+    const CAppSettings& settings = AppSettings();
+    CCommReadSetup setup;
+    setup.m_settings = {doc.m_nComPort, doc.m_nBaudRate, doc.m_nDataBits,
+                        doc.m_nStopBits, doc.m_nParity,   doc.m_nFlowCtrl};
+    setup.m_nComLog = settings.m_nComLog;
+    setup.m_nComDeb = settings.m_nComDeb;
+    setup.m_strExeDir = settings.m_strExeDir;
+    setup.m_pAppLog = &AppLog();
+    return setup;
+}
+
+bool RunDataTransfer(CMainFrame& frame, CKVZViewDoc& doc, CCustomers& customers)
+{
+    CDatTensou dlg(ReceiveSetup(doc), &frame);
+    dlg.m_customers = customers;
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    customers = dlg.m_customers;
+    return true;
+}
+
+void RunCustomerInfo(CMainFrame& frame, CKVZViewDoc& doc)
+{
+    CSettCustomers dlg(&frame);
+    dlg.m_customers = doc.m_customers;
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    doc.m_customers = dlg.m_customers;
+    doc.CommitStore();
+    frame.RefreshDialogBar();
+}
+
+void RunExport(CMainFrame& frame, CKVZViewDoc& doc)
+{
+    COutData dlg(doc.m_customers, &frame);
+    dlg.exec();
+}
+
+void RunImport(CMainFrame& frame, CKVZViewDoc& doc)
+{
+    CInData dlg(doc.m_customers, &frame);
+    QObject::connect(&dlg, &CInData::Imported, &frame, [&frame, &doc] {
+        doc.CommitStore();
+        frame.RefreshDialogBar();
+    });
+    dlg.exec();
+}
+
+void RunEnvironment(CMainFrame& frame, CKVZViewDoc& doc)
+{
+    CSettEnv dlg(&frame);
+    std::copy(std::begin(doc.m_crLine), std::end(doc.m_crLine), dlg.m_crLine.begin());
+    std::copy(std::begin(doc.m_crMark), std::end(doc.m_crMark), dlg.m_crMark.begin());
+    dlg.m_nMarginTop = doc.m_nMarginTop;
+    dlg.m_nMarginBottom = doc.m_nMarginBottom;
+    dlg.m_nMarginLeft = doc.m_nMarginLeft;
+    dlg.m_nMarginRight = doc.m_nMarginRight;
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    std::copy(dlg.m_crLine.begin(), dlg.m_crLine.end(), std::begin(doc.m_crLine));
+    std::copy(dlg.m_crMark.begin(), dlg.m_crMark.end(), std::begin(doc.m_crMark));
+    doc.m_nMarginTop = dlg.m_nMarginTop;
+    doc.m_nMarginBottom = dlg.m_nMarginBottom;
+    doc.m_nMarginLeft = dlg.m_nMarginLeft;
+    doc.m_nMarginRight = dlg.m_nMarginRight;
+    doc.CommitStore();
+    doc.UpdateAllViews(nullptr, KVZHint::kRefresh);
+}
+
+void RunSerial(CMainFrame& frame, CKVZViewDoc& doc)
+{
+    CSetSerial dlg(AppSettings().m_nComPortAuto, &frame);
+    dlg.m_nComPort = doc.m_nComPort;
+    dlg.m_nBaudRate = doc.m_nBaudRate;
+    dlg.m_nDataBits = doc.m_nDataBits;
+    dlg.m_nStopBits = doc.m_nStopBits;
+    dlg.m_nParity = doc.m_nParity;
+    dlg.m_nFlowCtrl = doc.m_nFlowCtrl;
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    doc.m_nComPort = dlg.m_nComPort;
+    doc.m_nBaudRate = dlg.m_nBaudRate;
+    doc.m_nDataBits = dlg.m_nDataBits;
+    doc.m_nStopBits = dlg.m_nStopBits;
+    doc.m_nParity = dlg.m_nParity;
+    doc.m_nFlowCtrl = dlg.m_nFlowCtrl;
+    doc.CommitStore();
+}
+
+}
+
+void InstallDialogCommands(CMainFrame& frame, CKVZViewDoc& doc)
+{
+    frame.SetDataTransferDialog(
+        [&frame, &doc](CCustomers& customers) { return RunDataTransfer(frame, doc, customers); });
+    frame.SetCommandHandler(ID_CUSTOMER_INFO, [&frame, &doc] { RunCustomerInfo(frame, doc); });
+    frame.SetCommandHandler(ID_DATA_EXPORT, [&frame, &doc] { RunExport(frame, doc); });
+    frame.SetCommandHandler(ID_DATA_IMPORT, [&frame, &doc] { RunImport(frame, doc); });
+    frame.SetCommandHandler(ID_SETT_ENV, [&frame, &doc] { RunEnvironment(frame, doc); });
+    frame.SetCommandHandler(ID_SET_SERIAL, [&frame, &doc] { RunSerial(frame, doc); });
+}

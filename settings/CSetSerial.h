@@ -1,0 +1,62 @@
+#pragma once
+#include <QDialog>
+#include <array>
+#include <span>
+#include <vector>
+
+class QComboBox;
+class QGridLayout;
+
+// "通信設定": port, baud rate, data length, parity, stop bits and flow
+// control of the recorder's serial line. Before it shows, it searches the
+// ports that can be opened and offers only those. The caller fills the six
+// settings, runs the dialog and, on OK, takes them back.
+class CSetSerial : public QDialog {
+    Q_OBJECT
+public:
+    // One row of a choice table: the text listed and the value it stands for.
+    struct Choice {
+        const char* text;
+        int value;
+    };
+
+    // nComPortAuto is the start-up setting "ComPortAuto": 0 lists every
+    // port number searched, whether it opens or not.
+    explicit CSetSerial(int nComPortAuto, QWidget* parent = nullptr);
+
+    int m_nComPort = 1;
+    int m_nBaudRate = 115200;
+    int m_nDataBits = 8;
+    int m_nStopBits = 0;
+    int m_nParity = 0;
+    int m_nFlowCtrl = 2;
+
+    // The port numbers to offer: those that open with the test settings, or
+    // every number searched when nComPortAuto is 0. Events are served
+    // between ports so that the windows stay painted.
+    static std::vector<unsigned> FindComPorts(int nComPortAuto);
+
+    void accept() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // A drop-down list filled from a table, and the setting it edits.
+    struct ChoiceList {
+        QComboBox* combo;
+        std::span<const Choice> table;
+        int* value;
+    };
+
+    QComboBox* AddList(QGridLayout* grid, int id, const char* label);
+    void OnInitDialog();
+    void FillPortList(const std::vector<unsigned>& ports);
+    void SelectPort();
+    static int PortFromText(const QString& text);
+
+    int m_nComPortAuto;
+    QComboBox* m_pPortList = nullptr;
+    std::array<ChoiceList, 5> m_lists{};
+    bool m_bInitialised = false;
+};

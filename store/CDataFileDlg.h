@@ -1,0 +1,40 @@
+#pragma once
+#include "model/CCustomers.h"
+
+#include <QDialog>
+
+class QComboBox;
+
+// What export and import share: a customer and one of its measurement
+// names chosen in two drop-down lists (1065, 1066), and a default button
+// that performs one export or import and leaves the dialog open. Both work
+// directly on the store's customers.
+class CDataFileDlg : public QDialog {
+    Q_OBJECT
+public:
+    int m_nCustomer = -1;
+    int m_nMeasName = -1;
+
+protected:
+    CDataFileDlg(CCustomers& customers, const QString& caption, const QString& prompt, const QString& defaultText,
+                 QWidget* parent);
+
+    void showEvent(QShowEvent* event) override;
+
+    // The default button, run only when a customer and a measurement name
+    // are chosen.
+    virtual void OnDefaultButton() = 0;
+
+    CCustomer& SelectedCustomer() { return m_customers.ElementAt(m_nCustomer); }
+
+private:
+    void ReadSelections();
+    void PushSelections();
+    void OnSelChangeCustomer();
+    void OnDefaultClicked();
+
+    CCustomers& m_customers;
+    QComboBox* m_pCustomers = nullptr;
+    QComboBox* m_pMeasNames = nullptr;
+    bool m_bInitialised = false;
+};

@@ -1,0 +1,173 @@
+// From an empty home folder to a filed, shown, exported and re-imported
+// measurement, through the real main window and its dialogs, and back after
+// a restart.
+#include "app/CKVZViewApp.h"
+#include "app/CMainFrame.h"
+#include "model/DAT_measure.h"
+#include "store/CDatTensou.h"
+#include "store/CInData.h"
+#include "store/CKVZViewDoc.h"
+#include "store/COutData.h"
+#include "store/CSettCustomers.h"
+#include "tests/common/QtTestSupport.h"
+#include "tests/store/DialogDrivers.h"
+#include "tests/store/RecorderFile.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class EndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_home.isValid()); }
+
+    void Start()
+    {
+        CAppOptions options;
+        options.homeDir = m_home.path();
+        options.programDir = m_home.path();
+        options.exeName = QStringLiteral("kvzview");
+        m_app = std::make_unique<CKVZViewApp>(options);
+        ASSERT_TRUE(m_app->InitInstance());
+    }
+
+    void Quit()
+    {
+        m_app->MainFrame()->close();
+        m_app->ExitInstance();
+        m_app.reset();
+    }
+
+    CMainFrame& Frame() const { return *m_app->MainFrame(); }
+    CKVZViewDoc& Doc() const { return *m_app->Document(); }
+
+    template <typename Dialog>
+    void RunCommand(int command, std::function<void(Dialog*)> drive)
+    {
+        ModalWatch<Dialog> watch(std::move(drive));
+        Frame().Action(command)->trigger();
+        ASSERT_TRUE(watch.Seen()) << command;
+    }
+
+    template <typename T>
+    static T* Control(QWidget* dialog, int id)
+    {
+        T* control = dialog->findChild<T*>(QString::number(id));
+        EXPECT_NE(control, nullptr) << id;
+        return control;
+    }
+
+    static void Press(QWidget* dialog, int id) { QTest::mouseClick(Control<QPushButton>(dialog, id), Qt::LeftButton); }
+
+    static void Type(QWidget* dialog, int id, const QString& text)
+    {
+        Control<QLineEdit>(dialog, id)->clear();
+        TypeText(Control<QLineEdit>(dialog, id), text);
+    }
+
+    void AddCustomerWithName(const QString& customer, const QString& measName)
+    {
+        RunCommand<CSettCustomers>(ID_CUSTOMER_INFO, [&](CSettCustomers* dlg) {
+            Type(dlg, 1047, customer);
+            Press(dlg, 1049);
+            Type(dlg, 1048, measName);
+            Press(dlg, 1052);
+            Press(dlg, 1);
+        });
+    }
+
+    QTemporaryDir m_home;
+    std::unique_ptr<CKVZViewApp> m_app;
+};
+
+TEST_F(EndToEndTest, FromAnEmptyStoreToAFiledExportedAndReimportedMeasurement)
+{
+    Start();
+    ASSERT_EQ(Doc().m_customers.GetCount(), 0);
+    AddCustomerWithName("需要家A", "測定1");
+    ASSERT_EQ(Frame().CustomerCombo()->currentText(), "需要家A");
+    ASSERT_EQ(Frame().MeasNameCombo()->currentText(), "測定1");
+
+    const QString recorder = m_home.filePath("recorder.txt");
+    WriteRecorderFile(recorder, {15, 45}, 6);
+    RunCommand<CDatTensou>(ID_DATA_TRANSFER, [&](CDatTensou* dlg) {
+        ReceiveFromFile session(recorder);
+        Press(dlg, 1042);
+        ASSERT_TRUE(session.Seen());
+        QListWidget* received = Control<QListWidget>(dlg, 1041);
+        ASSERT_EQ(received->count(), 2);
+        received->item(1)->setSelected(true);
+        Press(dlg, 1044);
+        MessageAnswer discard(QMessageBox::Yes);
+        Press(dlg, 1);
+        EXPECT_TRUE(discard.Shown()) << "the 10:15 block was left unfiled";
+    });
+    ASSERT_EQ(Frame().MeasureCombo()->count(), 1);
+    EXPECT_EQ(Frame().MeasureCombo()->currentText().toStdString(), FormatJpYmdHm(RecordedStart(45)));
+
+    QPushButton* show = nullptr;
+    for (QPushButton* button : Frame().findChildren<QPushButton*>()) {
+        if (button->text() == "表示")
+            show = button;
+    }
+    ASSERT_NE(show, nullptr);
+    QTest::mouseClick(show, Qt::LeftButton);
+    EXPECT_EQ(Doc().m_strCustomer, "需要家A");
+    EXPECT_EQ(Doc().m_measure.m_tmStart, RecordedStart(45));
+    EXPECT_EQ(Doc().m_measure.m_intervals.GetAt(0).m_dCur[0], 6.0);
+
+    const QString exported = m_home.filePath("export.DAT");
+    RunCommand<COutData>(ID_DATA_EXPORT, [&](COutData* dlg) {
+        FileAnswer file(exported);
+        MessageAnswer saved(QMessageBox::Ok);
+        Press(dlg, 1);
+        EXPECT_EQ(saved.Text(), "正常に保存しました");
+        Press(dlg, 2);
+    });
+
+    AddCustomerWithName("需要家B", "別の測定");
+    RunCommand<CInData>(ID_DATA_IMPORT, [&](CInData* dlg) {
+        Control<QComboBox>(dlg, 1065)->setCurrentIndex(1);
+        FileAnswer file(exported);
+        MessageAnswer loaded(QMessageBox::Ok);
+        Press(dlg, 1);
+        EXPECT_EQ(loaded.Text(), "正常に読み込みました");
+        Press(dlg, 2);
+    });
+    Quit();
+
+    Start();
+    const CCustomers& customers = Doc().m_customers;
+    ASSERT_EQ(customers.GetCount(), 2);
+    const CCustomer& a = customers.GetAt(0);
+    const CCustomer& b = customers.GetAt(1);
+    EXPECT_EQ(a.m_strName, "需要家A");
+    EXPECT_EQ(b.m_strName, "需要家B");
+    ASSERT_EQ(b.GetCount(), 2);
+    int found = 0;
+    const CMeasures& imported = b.GetAt(b.Find("測定1", &found));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(imported.m_strName, "測定1");
+    ASSERT_EQ(imported.GetCount(), 1);
+    EXPECT_EQ(imported.GetAt(0).m_tmStart, RecordedStart(45));
+    EXPECT_EQ(imported.GetAt(0).m_intervals.GetAt(0).m_dCur[0], 6.0);
+
+    CMeasures original = a.GetAt(0);
+    CMeasures copy = imported;
+    const QString first = m_home.filePath("a.DAT"), second = m_home.filePath("b.DAT");
+    ASSERT_TRUE(DataFileSerialize(first.toStdString(), original, true));
+    ASSERT_TRUE(DataFileSerialize(second.toStdString(), copy, true));
+    QFile left(first), right(second);
+    ASSERT_TRUE(left.open(QIODevice::ReadOnly) && right.open(QIODevice::ReadOnly));
+    EXPECT_EQ(left.readAll(), right.readAll());
+    Quit();
+}
+
+}
