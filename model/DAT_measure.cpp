@@ -5,6 +5,8 @@
 #include "model/IErrorReporter.h"
 #include "support/OpenFileRetry.h"
 
+#include <bit>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <new>
@@ -97,23 +99,60 @@ void SerializeGroupImage(CArchive& ar, CTriggerGrp& group)
     SerializeInt32(ar, padding);
 }
 
-void SerializeRow(CArchive& ar, CInterval& row)
+// A little-endian number at p.
+template <class T>
+T Little(const char* p)
 {
-    if (ar.IsStoring())
-        ar.WriteInt16(static_cast<int16_t>(row.m_nKind));
-    else
-        row.m_nKind = ar.ReadInt16();
-    SerializeDate(ar, row.m_tm);
-    for (int ch = 0; ch < 8; ++ch) {
-        if (ar.IsStoring()) {
-            ar.WriteDouble(row.m_dCur[ch]);
-            ar.WriteDouble(row.m_dMin[ch]);
-            ar.WriteDouble(row.m_dMax[ch]);
-        } else {
-            row.m_dCur[ch] = ar.ReadDouble();
-            row.m_dMin[ch] = ar.ReadDouble();
-            row.m_dMax[ch] = ar.ReadDouble();
-        }
+    T v;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&v, p, sizeof v);
+    } else {
+        uint64_t u = 0;
+        for (size_t i = 0; i < sizeof v; ++i)
+            u |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+        std::memcpy(&v, &u, sizeof v);
+    }
+    return v;
+}
+
+template <class T>
+void PutLittle(char* p, T v)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &v, sizeof v);
+    } else {
+        uint64_t u = 0;
+        std::memcpy(&u, &v, sizeof v);
+        for (size_t i = 0; i < sizeof v; ++i)
+            p[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+    }
+}
+
+// The 206-byte row image: kind, date, then current, minimum and maximum per
+// channel. Rows are coded from and into whole images, the bulk of a store.
+void DecodeRow(const char* p, CInterval& row)
+{
+    row.m_nKind = Little<int16_t>(p);
+    row.m_tm.m_status = Little<int32_t>(p + 2);
+    row.m_tm.m_dt = Little<double>(p + 6);
+    p += 2 + kDateBytes;
+    for (int ch = 0; ch < 8; ++ch, p += 24) {
+        row.m_dCur[ch] = Little<double>(p);
+        row.m_dMin[ch] = Little<double>(p + 8);
+        row.m_dMax[ch] = Little<double>(p + 16);
+    }
+}
+
+void EncodeRow(const CInterval& row, char* p)
+{
+    PutLittle(p, static_cast<int16_t>(row.m_nKind));
+    PutLittle(p + 2, row.m_tm.m_status);
+    PutLittle(p + 6, row.m_tm.m_dt);
+    p += 2 + kDateBytes;
+    for (int ch = 0; ch < 8; ++ch, p += 24) {
+        PutLittle(p, row.m_dCur[ch]);
+        PutLittle(p + 8, row.m_dMin[ch]);
+        PutLittle(p + 16, row.m_dMax[ch]);
     }
 }
 
@@ -256,17 +295,22 @@ void Serialize(CArchive& ar, CIntervals& intervals)
     SerializeInt32(ar, intervals.m_nCycle);
     if (ar.IsStoring()) {
         ar.WriteCount(static_cast<size_t>(intervals.GetCount()));
-        for (int i = 0; i < intervals.GetCount(); ++i)
-            SerializeRow(ar, intervals.ElementAt(i));
+        char image[kRowBytes];
+        for (int i = 0; i < intervals.GetCount(); ++i) {
+            EncodeRow(intervals.GetAt(i), image);
+            ar.WriteBytes(image, kRowBytes);
+        }
         return;
     }
     intervals.RemoveAll();
+    // The count was checked against the bytes left, so the images are there.
     const size_t count = ar.ReadCount(kRowBytes);
     intervals.Reserve(static_cast<int>(count));
+    const std::string_view images = ar.ReadBytes(count * kRowBytes);
+    CInterval row;
     for (size_t i = 0; i < count; ++i) {
-        CInterval row;
-        SerializeRow(ar, row);
-        intervals.ElementAt(intervals.FindOrAdd(row.m_tm)) = row;
+        DecodeRow(images.data() + i * kRowBytes, row);
+        intervals.Put(row);
     }
 }
 

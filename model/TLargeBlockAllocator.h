@@ -9,7 +9,7 @@
 // more than parsing them. Smaller blocks, and every block on platforms
 // without memory mapping, come from operator new.
 namespace LargeBlocks {
-constexpr std::size_t kLargeBlockBytes = std::size_t(256) << 10;
+constexpr std::size_t kLargeBlockBytes = std::size_t(128) << 10;
 
 void* Allocate(std::size_t bytes, std::size_t alignment);
 void Free(void* block, std::size_t bytes, std::size_t alignment) noexcept;

@@ -195,6 +195,21 @@ public:
         return pos;
     }
 
+    // Places element by its own key, replacing an element with an equal key;
+    // returns its sorted position. An element after the last one, as stored
+    // rows arrive, is appended without a search or an empty element first.
+    int Put(const TYPE& element)
+    {
+        const int count = GetCount();
+        if (m_free.IsEmpty() && (count == 0 || Compare(GetKeyAt(count - 1), KeyOf(element)) < 0)) {
+            m_index.Add(m_data.Add(element));
+            return count;
+        }
+        const int pos = FindOrAdd(KeyOf(element));
+        ElementAt(pos) = element;
+        return pos;
+    }
+
     void RemoveAt(int i)
     {
         const int slot = m_index.GetAt(i);

@@ -82,6 +82,28 @@ TEST(TTKeyArray, RemovedSlotIsReusedAndKeysStayOrdered)
     EXPECT_EQ(Keys(rows), (std::vector<std::string>{"10:00:00", "10:20:00", "10:25:00", "10:30:00"}));
 }
 
+TEST(TTKeyArray, PutPlacesByKeyAndTheLaterEqualKeyWinsWhole)
+{
+    TestIntervals rows;
+    auto row = [](CTimeEx tm, double value) {
+        CInterval r;
+        r.m_tm = tm;
+        r.m_dCur[0] = value;
+        return r;
+    };
+    EXPECT_EQ(rows.Put(row(At(10, 0), 1)), 0);
+    EXPECT_EQ(rows.Put(row(At(10, 20), 2)), 1);
+    EXPECT_EQ(rows.Put(row(At(10, 10), 3)), 1) << "out of order goes into its place";
+    const CTimeEx sameSecond(At(10, 20).m_dt + 0.3 / 86400, CTimeEx::valid);
+    EXPECT_EQ(rows.Put(row(sameSecond, 4)), 2);
+    EXPECT_EQ(rows.GetAt(2).m_dCur[0], 4);
+    EXPECT_EQ(rows.GetAt(2).m_tm.m_dt, sameSecond.m_dt) << "the whole later row replaces the earlier";
+    rows.RemoveAt(0);
+    EXPECT_EQ(rows.Put(row(At(10, 30), 5)), 2) << "a freed slot is reused after the last key too";
+    EXPECT_EQ(rows.FreeCount(), 0);
+    EXPECT_EQ(Keys(rows), (std::vector<std::string>{"10:10:00", "10:20:00", "10:30:00"}));
+}
+
 TEST(TTKeyArray, CopyIsCompactInKeyOrder)
 {
     TestIntervals rows;
