@@ -22,10 +22,10 @@ inline CMeasures MakeMeasures(const std::string& name, const std::vector<int>& m
 
 using CustomerSpec = std::pair<std::string, std::vector<CMeasures>>;
 
-inline CCustomers MakeCustomers(const std::vector<CustomerSpec>& customers)
+inline CCustomers MakeCustomers(const std::vector<CustomerSpec>& entries)
 {
     CCustomers customers;
-    for (const auto& [name, measNames] : customers) {
+    for (const auto& [name, measNames] : entries) {
         CCustomer& customer = customers.ElementAt(customers.FindOrAdd(name));
         for (const CMeasures& measures : measNames)
             customer.ElementAt(customer.FindOrAdd(measures.m_strName)) = measures;
