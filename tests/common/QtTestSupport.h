@@ -8,7 +8,10 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QString>
 #include <functional>
+
+#include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -32,6 +35,15 @@ inline QApplication& TestApp()
         return created;
     }();
     return *app;
+}
+
+// The child control a dialog names by its control number.
+template <typename T>
+T* FindControl(QWidget& dlg, int id)
+{
+    T* control = dlg.findChild<T*>(QString::number(id));
+    EXPECT_NE(control, nullptr) << id;
+    return control;
 }
 
 // Created before main(), so fixtures may own widgets as plain members.

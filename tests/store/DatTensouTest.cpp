@@ -30,12 +30,7 @@ protected:
     }
 
     template <typename T>
-    T* Control(int id)
-    {
-        T* control = m_dlg.findChild<T*>(QString::number(id));
-        EXPECT_NE(control, nullptr) << id;
-        return control;
-    }
+    T* Control(int id) { return FindControl<T>(m_dlg, id); }
 
     void Press(int id) { QTest::mouseClick(Control<QPushButton>(id), Qt::LeftButton); }
 
