@@ -1,5 +1,5 @@
 #pragma once
-#include "graphs/CDataPane.h"
+#include "views/CDataPane.h"
 
 // A graph pane: takes its vertical full scale (mA) from its own range hint
 // (102 for the interval graph, 103 for the trigger graph).

@@ -116,7 +116,7 @@ void CViewChannelCtrl::OnUpdate(IKVZView*, std::uint32_t hint, void*)
     case KVZHint::kShow: {
         m_nRangeSel = RangeSelFor(LargestValue());
         for (int ch = 0; ch < kChannels; ++ch) {
-            const int32_t used = m_doc.m_measure.m_bChUse[ch];
+            const int32_t used = m_doc.ShownMeasure().m_bChUse[ch];
             m_bShow[ch] = used;
             for (QCheckBox* box : m_checks[ch])
                 box->setEnabled(used != 0);

@@ -9,7 +9,7 @@ CViewIntvalCtrl::CViewIntvalCtrl(CKVZViewDoc& doc)
 
 double CViewIntvalCtrl::LargestValue() const
 {
-    return GetDocument().m_measure.m_intervals.GetMaxValue();
+    return GetDocument().ShownMeasure().m_intervals.GetMaxValue();
 }
 
 void CViewIntvalCtrl::CopyToDocument()

@@ -9,7 +9,7 @@ CViewTriggerCtrl::CViewTriggerCtrl(CKVZViewDoc& doc)
 
 double CViewTriggerCtrl::LargestValue() const
 {
-    return GetDocument().m_measure.m_triggers.GetMaxValue();
+    return GetDocument().ShownMeasure().m_triggers.GetMaxValue();
 }
 
 void CViewTriggerCtrl::CopyToDocument()

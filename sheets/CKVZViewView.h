@@ -1,5 +1,5 @@
 #pragma once
-#include "graphs/CDataPane.h"
+#include "views/CDataPane.h"
 
 // The main view of the main column, kept hidden behind the data panes; the
 // print jobs run through it.

@@ -1,5 +1,5 @@
 #pragma once
-#include "graphs/CDataPane.h"
+#include "views/CDataPane.h"
 
 // The interval sheet pane (its list comes with the sheets).
 class CViewIntvalSheet : public CDataPane {

@@ -29,6 +29,8 @@ public:
     std::string m_strCustomer;
     std::string m_strMeasName;
     CMeasure m_measure;
+    // How views read what is shown: they never change it.
+    const CMeasure& ShownMeasure() const { return m_measure; }
     std::string m_strChName[8];
     int32_t m_nPaneMode = 1;
     int32_t m_nTrigOrder = 0;  // 0 「標準」, 1 「受信順」, 2 「時間順」

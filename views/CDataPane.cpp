@@ -1,4 +1,4 @@
-#include "graphs/CDataPane.h"
+#include "views/CDataPane.h"
 
 CDataPane::CDataPane(CKVZViewDoc& doc, QWidget* parent)
     : QWidget(parent), m_doc(doc), m_registration(doc, this)
