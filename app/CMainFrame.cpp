@@ -13,6 +13,7 @@
 #include "sheets/CViewTriggerSheet.h"
 #include "store/CKVZViewDoc.h"
 #include "store/KVZHints.h"
+#include "support/CFileFolders.h"
 #include "support/ST_SplitterWnd.h"
 
 #include <QAction>
@@ -483,7 +484,10 @@ void CMainFrame::OnFileNew()
 
 void CMainFrame::OnFileOpen()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), kFileFilter);
+    CFileFolders& folders = CFileFolders::Shared();
+    const QString path =
+        QFileDialog::getOpenFileName(this, QString(), folders.StartPath(CFileFolders::kStore), kFileFilter);
+    folders.Remember(CFileFolders::kStore, path);
     if (!path.isEmpty())
         OpenDocumentFile(path);
 }
@@ -491,8 +495,12 @@ void CMainFrame::OnFileOpen()
 void CMainFrame::OnFileSave()
 {
     QString path = Utf8(m_doc.GetPathName());
-    if (path.isEmpty())
-        path = QFileDialog::getSaveFileName(this, QString(), Utf8(m_doc.GetTitle()), kFileFilter);
+    if (path.isEmpty()) {
+        CFileFolders& folders = CFileFolders::Shared();
+        const QString proposed = folders.StartPath(CFileFolders::kStore, Utf8(m_doc.GetTitle()));
+        path = QFileDialog::getSaveFileName(this, QString(), proposed, kFileFilter);
+        folders.Remember(CFileFolders::kStore, path);
+    }
     if (path.isEmpty())
         return;
     if (m_doc.OnSaveDocument(path.toStdString()))

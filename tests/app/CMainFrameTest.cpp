@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QShortcut>
 #include <QToolBar>
 #include <QTemporaryDir>
@@ -350,6 +351,36 @@ TEST_F(MainFrameTest, NewDocumentKeepsTheStoreUnderTheDefaultTitle)
     Frame().Action(ID_FILE_NEW)->trigger();
     EXPECT_EQ(Frame().windowTitle(), QStringLiteral("無題 - ゾルテカビュー"));
     EXPECT_EQ(Doc().m_customers.GetCount(), 1);
+}
+
+TEST_F(MainFrameTest, OpeningAStoreRemembersItsFolderInTheProfile)
+{
+    Start();
+    ASSERT_TRUE(QDir(m_home.path()).mkpath(QStringLiteral("保管")));
+    const QString folder = m_home.filePath(QStringLiteral("保管"));
+    const QString store = QDir(folder).filePath(QStringLiteral("other.kzv"));
+    ASSERT_TRUE(QFile::rename(ForeignStore("保管庫"), store));
+    {
+        ModalWatch<QFileDialog> answer([&store](QFileDialog* dialog) {
+            dialog->selectFile(store);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        Frame().Action(ID_FILE_OPEN)->trigger();
+        ASSERT_TRUE(answer.Seen());
+    }
+    EXPECT_EQ(Profile("Folders", "Store"), folder);
+    EXPECT_EQ(Frame().CustomerCombo()->currentText(), QStringLiteral("保管庫"));
+
+    Frame().close();
+    m_app.reset();
+    Start();
+    QString openedIn;
+    ModalWatch<QFileDialog> look([&openedIn](QFileDialog* dialog) {
+        openedIn = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    Frame().Action(ID_FILE_OPEN)->trigger();
+    EXPECT_EQ(openedIn, folder);
 }
 
 TEST(AboutBox, ShowsProductVersionAndNotice)
