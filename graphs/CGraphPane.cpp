@@ -130,6 +130,7 @@ void CGraphPane::OnUpdate(IKVZView*, std::uint32_t hint, void* object)
         LoadTimeRange();
         ResetBars();
         OnShowMeasure();
+        m_dWheelX = -1;
         InvalidateAll();
     } else if (action == m_rangeHint) {
         m_graph.m_nRange = static_cast<int>(KVZHint::Value(hint));
@@ -164,6 +165,7 @@ void CGraphPane::InvalidateAll()
 
 void CGraphPane::OnBarAction(QScrollBar* bar, int action)
 {
+    m_dWheelX = -1;
     switch (action) {
     case QAbstractSlider::SliderSingleStepSub:
         OnHScroll(kLineLeft, 0, bar);
@@ -291,7 +293,7 @@ void CGraphPane::RenderCache()
     m_screen = {};
     if (m_graph.HasData()) {
         const CxRect& plot = m_graph.m_rcPlot;
-        m_screen = {dc.LPtoDP(plot), 1.0 / dc.ScaleX(), plot, m_graph.m_nFromSec, m_graph.m_dXScale};
+        m_screen = {dc.LPtoDP(plot), 1.0 / dc.ScaleX(), plot};
     }
     m_bCacheValid = true;
 }
@@ -374,10 +376,19 @@ QString CGraphPane::TimeText(const CTimeEx& t)
 
 // Cursor readout and pointer navigation.
 
+// The window as it is now (a wheel may have moved it since the last paint)
+// over the plot as the screen last placed it.
+double CGraphPane::SecondsPerPixel() const
+{
+    const int width = m_screen.logical.Width();
+    return width > 0 ? m_screen.unitsPerPixel * m_graph.WindowSeconds() / width : 0.0;
+}
+
 double CGraphPane::SecondsAtPixel(double x) const
 {
     const double logicalX = x * m_screen.unitsPerPixel;
-    return m_screen.fromSec + (logicalX - m_screen.logical.left) / m_screen.xScale;
+    return CTimeGraph::TimeToSeconds(m_graph.m_tmFrom) +
+           (logicalX - m_screen.logical.left) * SecondsPerPixel() / m_screen.unitsPerPixel;
 }
 
 void CGraphPane::MoveCursor(int x)
@@ -395,14 +406,15 @@ void CGraphPane::MoveCursor(int x)
         return;
     }
     const double seconds = SecondsAtPixel(x);
-    emit StatusText(Readout(seconds, m_screen.unitsPerPixel / m_screen.xScale));
+    emit StatusText(Readout(seconds, SecondsPerPixel()));
 }
 
 void CGraphPane::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint pt = event->position().toPoint();
+    m_dWheelX = -1;
     const QRect& plot = m_screen.device;
-    const bool inside = m_graph.HasData() && m_bCacheValid && m_screen.xScale > 0 && pt.x() > plot.left() &&
+    const bool inside = m_graph.HasData() && m_bCacheValid && SecondsPerPixel() > 0 && pt.x() > plot.left() &&
                         pt.x() < plot.right() && pt.y() > plot.top() && pt.y() < plot.bottom();
     MoveCursor(inside ? pt.x() : -1);
     CDataPane::mouseMoveEvent(event);
@@ -416,12 +428,18 @@ void CGraphPane::leaveEvent(QEvent* event)
 
 void CGraphPane::ZoomAroundPointer(int code, double pointerX)
 {
-    const bool overPlot = m_screen.xScale > 0 && pointerX >= m_screen.device.left() &&
+    const bool overPlot = SecondsPerPixel() > 0 && pointerX >= m_screen.device.left() &&
                           pointerX <= m_screen.device.right();
-    const double anchor = overPlot ? SecondsAtPixel(pointerX) : 0;
-    OnHScroll(code, 0, m_sbZoom);
-    if (!overPlot)
+    if (!overPlot) {
+        OnHScroll(code, 0, m_sbZoom);
         return;
+    }
+    if (pointerX != m_dWheelX) {
+        m_dWheelX = pointerX;
+        m_dWheelSec = SecondsAtPixel(pointerX);
+    }
+    const double anchor = m_dWheelSec;
+    OnHScroll(code, 0, m_sbZoom);
     // Put the anchored time back under the pointer, as far as the bar allows.
     const double windowSec = m_graph.WindowSeconds();
     const double fraction = (pointerX - m_screen.device.left()) / std::max(1, m_screen.device.width());
@@ -440,10 +458,12 @@ void CGraphPane::wheelEvent(QWheelEvent* event)
         event->ignore();
         return;
     }
-    if (horizontal)
+    if (horizontal) {
+        m_dWheelX = -1;
         OnHScroll(amount > 0 ? kPageLeft : kPageRight, 0, m_sbTime);
-    else
+    } else {
         ZoomAroundPointer(amount > 0 ? kLineRight : kLineLeft, event->position().x());
+    }
     if (m_nCursorX >= 0)
         MoveCursor(-1);
     event->accept();
@@ -451,6 +471,7 @@ void CGraphPane::wheelEvent(QWheelEvent* event)
 
 void CGraphPane::keyPressEvent(QKeyEvent* event)
 {
+    m_dWheelX = -1;
     switch (event->key()) {
     case Qt::Key_Left:
         OnHScroll(kLineLeft, 0, m_sbTime);

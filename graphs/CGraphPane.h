@@ -93,8 +93,6 @@ private:
         QRect device;        // the plot in widget pixels
         double unitsPerPixel = 0;
         CxRect logical;
-        int32_t fromSec = 0;
-        double xScale = 0;
     };
 
     void CreateControls();
@@ -110,6 +108,7 @@ private:
     void ZoomAroundPointer(int code, double pointerX);
     void MoveCursor(int x);
     double SecondsAtPixel(double x) const;
+    double SecondsPerPixel() const;
 
     std::uint32_t m_rangeHint;
     QScrollBar* m_sbTime = nullptr;
@@ -121,4 +120,8 @@ private:
     bool m_bCacheValid = false;
     ScreenPlot m_screen;
     int m_nCursorX = -1;
+    // The time a run of wheel steps keeps under the pointer, taken once so
+    // that the bar's whole minutes do not add up over the steps.
+    double m_dWheelX = -1;
+    double m_dWheelSec = 0;
 };
