@@ -91,6 +91,21 @@ CDrawStrColor::CDrawStrColor(CxDC& dc, const QColor& text, const QColor& backgro
 {
 }
 
+CDrawClip::CDrawClip(CxDC& dc, const std::optional<CxRect>& clip) : CDrawObj(dc), m_previous(dc.GetClipState())
+{
+    dc.SetClipRect(clip);
+}
+
+CDrawClip::CDrawClip(CxDC& dc, const QRect& deviceClip, Device) : CDrawObj(dc), m_previous(dc.GetClipState())
+{
+    dc.SetDeviceClipRect(deviceClip);
+}
+
+CDrawClip::~CDrawClip()
+{
+    m_dc.SetClipState(m_previous);
+}
+
 CxLogFont MakeLogFont(std::string_view face, int tenthsOfPoint, const CxDC& dc, bool bold)
 {
     const double unitsPerInch =
