@@ -17,10 +17,6 @@ constexpr const char* kCentury = "Century";
 // outside the window a point lies.
 constexpr double kCoordLimit = 1.0e8;
 
-int TruncCoord(double v)
-{
-    return static_cast<int>(std::clamp(v, -kCoordLimit, kCoordLimit));
-}
 
 int32_t FloorMod(int64_t a, int32_t b)
 {
@@ -38,12 +34,6 @@ int64_t DaysToSeconds(double days)
 CTimeEx TimeAtSeconds(int32_t seconds)
 {
     return CTimeGraph::Epoch() + CTimeSpanEx::FromSeconds(seconds);
-}
-
-void Tick(CxDC& dc, int x, int yFrom, int yTo)
-{
-    XGDI::CDrawPen pen(dc, Qt::black, 1);
-    dc.Line({x, yFrom}, {x, yTo});
 }
 
 } // namespace
@@ -167,14 +157,19 @@ void CTimeGraph::ComputeScales()
     m_dXScale = w > 0 ? static_cast<double>(rc.right - rc.left) / static_cast<double>(w) : 0.0;
 }
 
+int CTimeGraph::Trunc(double v)
+{
+    return std::isnan(v) ? 0 : static_cast<int>(std::clamp(v, -kCoordLimit, kCoordLimit));
+}
+
 int CTimeGraph::XOfSeconds(int32_t seconds) const
 {
-    return m_rcPlot.left + TruncCoord(static_cast<double>(int64_t{seconds} - m_nFromSec) * m_dXScale);
+    return m_rcPlot.left + Trunc(static_cast<double>(int64_t{seconds} - m_nFromSec) * m_dXScale);
 }
 
 int CTimeGraph::Y(double value) const
 {
-    return m_rcPlot.bottom - TruncCoord(value * m_dYScale);
+    return m_rcPlot.bottom - Trunc(value * m_dYScale);
 }
 
 double CTimeGraph::SecondsAtX(double x) const
@@ -182,13 +177,12 @@ double CTimeGraph::SecondsAtX(double x) const
     return m_dXScale > 0 ? m_nFromSec + (x - m_rcPlot.left) / m_dXScale : m_nFromSec;
 }
 
-void CTimeGraph::SelectDataClip()
+QRect CTimeGraph::DataClip() const
 {
-    const CxRect& rc = m_rcPlot;
-    QRect device = m_pDC->LPtoDP(rc);
+    QRect device = m_pDC->LPtoDP(m_rcPlot);
     device.setLeft(device.left() + 1);
     device.setTop(device.top() + 1);
-    m_pDC->SetDeviceClipRect(device);
+    return device;
 }
 
 void CTimeGraph::DrawFrame()
@@ -209,19 +203,24 @@ void CTimeGraph::DrawYAxis()
         dc.DrawText("(mA)", unit, CxDT::Center | CxDT::VCenter | CxDT::SingleLine);
     }
     XGDI::CDrawFont font(dc, XGDI::MakeLogFont(kCentury, 100, dc, false));
+    std::vector<CxSegment> ticks;
+    std::vector<CxSegment> grid;
     for (int i = 0; i <= n; ++i) {
         const int y = static_cast<int>(B - i * static_cast<double>(B - T) / n);
-        {
-            XGDI::CDrawPen pen(dc, Qt::black, 1);
-            dc.Line({L, y}, {L - 15, y});
-        }
+        ticks.push_back({{L, y}, {L - 15, y}});
         if (i > 0 && i < n)
-            XGDI::DrawLine(QColor(170, 170, 170), dc, CxRect{L, y, R, y}, CxPenStyle::Dot);
+            grid.push_back({{L, y}, {R, y}});
         char text[16];
         std::snprintf(text, sizeof text, "%d", static_cast<int>(i * (static_cast<double>(m_nRange) / n)));
         CxRect label{L - 225, y + 100, L - 25, y - 100};
         dc.DrawText(text, label, CxDT::Right | CxDT::VCenter | CxDT::SingleLine);
     }
+    {
+        XGDI::CDrawPen pen(dc, Qt::black, 1);
+        dc.Lines(ticks);
+    }
+    XGDI::CDrawPen dotted(dc, QColor(170, 170, 170), 1, CxPenStyle::Dot);
+    dc.Lines(grid);
 }
 
 void CTimeGraph::DrawTimeAxis()
@@ -288,12 +287,11 @@ void CTimeGraph::DrawMinuteRow(int32_t windowSec, double xs)
     const auto [L, T, R, B] = m_rcPlot;
     XGDI::CDrawFont font(dc, XGDI::MakeLogFont(kCentury, 100, dc, false));
     const int fromMinute = m_tmFrom.GetMinute();
-    MinuteTick(L);
+    std::vector<CxSegment> ticks{MinuteTick(L), MinuteTick(R)};
     char text[16];
     std::snprintf(text, sizeof text, "%d", fromMinute);
     CxRect startLabel{L - 40, B - 15, L + 40, B - 65};
     dc.DrawText(text, startLabel, CxDT::Center | CxDT::VCenter | CxDT::SingleLine);
-    MinuteTick(R);
 
     const int32_t s = TickStep(windowSec);
     int lastX = -1;
@@ -307,7 +305,7 @@ void CTimeGraph::DrawMinuteRow(int32_t windowSec, double xs)
         // The right end has its tick already and carries no minute number.
         if (static_cast<int>(x) >= R)
             break;
-        MinuteTick(static_cast<int>(x));
+        ticks.push_back(MinuteTick(static_cast<int>(x)));
         const int minute = FloorMod(m_nFromSec + k, kSecondsPerHour) / 60;
         if (minute == lastMinute || minute == fromMinute)
             continue;
@@ -319,9 +317,11 @@ void CTimeGraph::DrawMinuteRow(int32_t windowSec, double xs)
         }
         lastMinute = minute;
     }
+    XGDI::CDrawPen pen(dc, Qt::black, 1);
+    dc.Lines(ticks);
 }
 
-void CTimeGraph::MinuteTick(int x)
+CxSegment CTimeGraph::MinuteTick(int x) const
 {
-    Tick(*m_pDC, x, m_rcPlot.bottom, m_rcPlot.bottom - 15);
+    return {{x, m_rcPlot.bottom}, {x, m_rcPlot.bottom - 15}};
 }

@@ -1,8 +1,10 @@
 #pragma once
 #include "model/CTimeEx.h"
 #include "support/CxDC.h"
+#include "support/XGDI.h"
 
 #include <cstdint>
+#include <vector>
 
 // The part both time graphs share: the plot rectangle, the data's time span,
 // the visible window with its zoom and scroll state, the vertical full scale,
@@ -55,9 +57,8 @@ public:
         DrawYAxis();
         drawHeader();
         DrawTimeAxis();
-        SelectDataClip();
+        XGDI::CDrawDeviceClip clip(dc, DataClip());
         drawData();
-        dc.SetClipRect(std::nullopt);
     }
 
     void ComputeScales();
@@ -72,6 +73,9 @@ public:
     // Seconds since the epoch at a logical x of the plot (inverse of X).
     double SecondsAtX(double x) const;
     int32_t WindowSeconds() const;
+    // A logical coordinate truncated toward zero, kept inside a range the
+    // integer types and the painter handle however far off the plot it lies.
+    static int Trunc(double v);
 
     CxDC* m_pDC = nullptr;
     CxRect m_rcPlot;
@@ -91,8 +95,8 @@ public:
     double m_dXScale = 0;
 
 private:
-    void SelectDataClip();
+    QRect DataClip() const;
     void DrawHourRow(int32_t windowSec);
     void DrawMinuteRow(int32_t windowSec, double xs);
-    void MinuteTick(int x);
+    CxSegment MinuteTick(int x) const;
 };

@@ -59,10 +59,13 @@ void CViewIntvalGraph::LoadTimeRange()
     m_graph.LoadTimeRange(true, rows.GetAt(0).m_tm, rows.GetAt(count - 1).m_tm);
 }
 
-// One notice per shown measurement, for both graphs, posted so that it never
+// The pyramid is built here, once per shown measurement. One notice per
+// shown measurement, for both graphs, posted so that it never
 // opens inside the broadcast or a paint.
 void CViewIntvalGraph::OnShowMeasure()
 {
+    m_nPyramidRows = -1;
+    CurrentPyramid();
     if (!HasTimeBeforeEpoch(GetDocument().ShownMeasure()))
         return;
     QMetaObject::invokeMethod(this, [this] { emit Notice(QString::fromUtf8(kEpochMessage)); },
@@ -109,99 +112,31 @@ void CViewIntvalGraph::DrawMarkerLegend()
     dc.Ellipse({R - 55, T + 45, R - 25, T + 15});
 }
 
-void CViewIntvalGraph::VisibleRows(int& first, int& last) const
+const CIntervalPyramid& CViewIntvalGraph::CurrentPyramid()
 {
     const CIntervals& rows = GetDocument().ShownMeasure().m_intervals;
     const int count = rows.GetSize();
-    int found = 0;
-    first = rows.Find(m_graph.m_tmFrom, &found);
-    if (!found && first > 0)
-        --first;
-    const int end = rows.Find(m_graph.m_tmTo, &found);
-    last = std::min(count, end + (found ? 2 : 1));
+    const bool same = count == m_nPyramidRows &&
+                      (count == 0 || (rows.GetAt(0).m_tm == m_tmPyramidFirst &&
+                                      rows.GetAt(count - 1).m_tm == m_tmPyramidLast));
+    if (!same) {
+        m_pyramid.Build(rows);
+        m_nPyramidRows = count;
+        m_tmPyramidFirst = count ? rows.GetAt(0).m_tm : CTimeEx::Invalid();
+        m_tmPyramidLast = count ? rows.GetAt(count - 1).m_tm : CTimeEx::Invalid();
+    }
+    return m_pyramid;
 }
 
 void CViewIntvalGraph::DrawData()
 {
     const CKVZViewDoc& doc = GetDocument();
     const CMeasure& measure = doc.ShownMeasure();
-    int first = 0;
-    int last = 0;
-    VisibleRows(first, last);
+    CIntervalPlot plot(DC(), m_graph, measure.m_intervals, CurrentPyramid(), m_plotPath);
     for (int ch = 0; ch < 8; ++ch) {
-        if (!measure.m_bChUse[ch] || !doc.m_intv[ch].m_bShow)
-            continue;
-        DrawLine(ch, first, last);
-        DrawDots(ch, first, last);
-        if (doc.m_intv[ch].m_bMin)
-            DrawMarks(ch, first, last, true);
-        if (doc.m_intv[ch].m_bMax)
-            DrawMarks(ch, first, last, false);
-    }
-}
-
-void CViewIntvalGraph::DrawLine(int ch, int first, int last)
-{
-    CxDC& dc = DC();
-    const CIntervals& rows = GetDocument().ShownMeasure().m_intervals;
-    const int64_t gapLimit = int64_t{rows.m_nIntervalMin} * 60;
-    XGDI::CDrawPen pen(dc, LineColour(ch), 3);
-    std::vector<CxPoint> stroke;
-    const auto lift = [&] {
-        if (stroke.size() >= 2)
-            dc.Polyline(stroke);
-        stroke.clear();
-    };
-    int32_t previous = 0;
-    for (int i = first; i < last; ++i) {
-        const CInterval& row = rows.GetAt(i);
-        const int32_t seconds = CTimeGraph::TimeToSeconds(row.m_tm);
-        if (!IsValueRow(row)) {
-            lift();
-        } else {
-            if (i == first || seconds - int64_t{previous} > gapLimit)
-                lift();
-            stroke.push_back({m_graph.XOfSeconds(seconds), m_graph.Y(row.m_dCur[ch])});
-        }
-        previous = seconds;
-    }
-    lift();
-}
-
-void CViewIntvalGraph::DrawDots(int ch, int first, int last)
-{
-    CxDC& dc = DC();
-    const CIntervals& rows = GetDocument().ShownMeasure().m_intervals;
-    XGDI::CDrawPen pen(dc, LineColour(ch), 1);
-    XGDI::CDrawBrush brush(dc, CxBrush::Solid(LineColour(ch)));
-    for (int i = first; i < last; ++i) {
-        const CInterval& row = rows.GetAt(i);
-        if (!IsValueRow(row))
-            continue;
-        const int x = m_graph.X(row.m_tm);
-        const int y = m_graph.Y(row.m_dCur[ch]);
-        dc.Ellipse({x - 7, y + 7, x + 7, y - 7});
-    }
-}
-
-void CViewIntvalGraph::DrawMarks(int ch, int first, int last, bool minimum)
-{
-    CxDC& dc = DC();
-    const CIntervals& rows = GetDocument().ShownMeasure().m_intervals;
-    XGDI::CDrawPen pen(dc, MarkColour(ch), 4);
-    XGDI::CDrawBrush brush(dc, minimum ? CxBrush::Null() : CxBrush::Solid(MarkColour(ch)));
-    for (int i = first; i < last; ++i) {
-        const CInterval& row = rows.GetAt(i);
-        if (!IsValueRow(row))
-            continue;
-        const int x = m_graph.X(row.m_tm);
-        if (minimum) {
-            const int y = m_graph.Y(row.m_dMin[ch]);
-            dc.Polyline({{x, y + 10}, {x - 10, y - 10}, {x + 10, y - 10}, {x, y + 10}});
-        } else {
-            const int y = m_graph.Y(row.m_dMax[ch]);
-            dc.Ellipse({x - 10, y + 10, x + 10, y - 10});
-        }
+        const CIntvFlags& flags = doc.m_intv[ch];
+        if (measure.m_bChUse[ch] && flags.m_bShow)
+            plot.DrawChannel(ch, LineColour(ch), MarkColour(ch), flags.m_bMin != 0, flags.m_bMax != 0);
     }
 }
 

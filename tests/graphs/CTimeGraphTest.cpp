@@ -50,8 +50,12 @@ std::vector<int> TickXs(const std::vector<CxDrawRecord>& records, const CxRect& 
 {
     std::vector<int> xs;
     for (const CxDrawRecord& r : records) {
-        if (r.kind == Kind::Line && r.points[0].y == plot.bottom && r.points[1].y == plot.bottom - 15)
-            xs.push_back(r.points[0].x);
+        if (r.kind != Kind::Lines)
+            continue;
+        for (std::size_t i = 0; i + 1 < r.points.size(); i += 2) {
+            if (r.points[i].y == plot.bottom && r.points[i + 1].y == plot.bottom - 15)
+                xs.push_back(r.points[i].x);
+        }
     }
     return xs;
 }
@@ -107,20 +111,20 @@ TEST(CTimeGraphAxes, ValueAxisLabelsEachFullScale)
     for (const auto& c : cases) {
         const auto records = DrawWindow(CTimeEx(2024, 5, 1, 8, 0, 0), 1800, c.range);
         std::vector<std::string> labels;
-        int grid = 0;
+        std::size_t grid = 0;
         for (const CxDrawRecord& r : records) {
             if (r.kind == Kind::Text && r.rect.left == kPlot.left - 225) {
                 labels.push_back(r.text);
                 EXPECT_EQ(r.format & CxDT::Right, CxDT::Right);
             }
-            if (r.kind == Kind::Line && r.pen.style == CxPenStyle::Dot) {
-                ++grid;
+            if (r.kind == Kind::Lines && r.pen.style == CxPenStyle::Dot) {
+                grid += r.points.size() / 2;
                 EXPECT_EQ(r.pen.colour, QColor(170, 170, 170));
                 EXPECT_EQ(r.points[1].x, kPlot.right);
             }
         }
         EXPECT_EQ(labels, c.labels) << c.range;
-        EXPECT_EQ(grid, static_cast<int>(c.labels.size()) - 2) << c.range;
+        EXPECT_EQ(grid, c.labels.size() - 2) << c.range;
     }
     const auto records = DrawWindow(CTimeEx(2024, 5, 1, 8, 0, 0), 1800, 500);
     const auto top = std::find_if(records.begin(), records.end(), [](const CxDrawRecord& r) {
