@@ -279,21 +279,33 @@ void CGraphPane::OnDraw(CxDC& dc)
     m_bPaperFonts = false;
 }
 
+void CGraphPane::DrawOnImage(QImage& image)
+{
+    QPainter painter(&image);
+    CxPainterDC dc(painter);
+    dc.SetMapMode(CxMapMode::LoMetric);
+    m_bGraphPage = 1;
+    DrawInMargins(dc, dc.DPtoLP(QRect(QPoint(0, 0), image.size())));
+}
+
 void CGraphPane::RenderCache()
 {
     const qreal ratio = devicePixelRatioF();
     m_cache = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
     m_cache.setDevicePixelRatio(ratio);
+    m_cache.setDotsPerMeterX(static_cast<int>(std::lround(logicalDpiX() / 0.0254)));
+    m_cache.setDotsPerMeterY(static_cast<int>(std::lround(logicalDpiY() / 0.0254)));
     m_cache.fill(Qt::white);
-    QPainter painter(&m_cache);
-    CxPainterDC dc(painter);
-    dc.SetMapMode(CxMapMode::LoMetric);
-    m_bGraphPage = 1;
-    DrawInMargins(dc, dc.DPtoLP(QRect(0, 0, width(), height())));
+    DrawOnImage(m_cache);
     m_screen = {};
     if (m_graph.HasData()) {
         const CxRect& plot = m_graph.m_rcPlot;
-        m_screen = {dc.LPtoDP(plot), 1.0 / dc.ScaleX(), plot};
+        const double pixelsPerUnit = logicalDpiX() / 254.0;
+        const QRect device(QPoint(static_cast<int>(std::lround(plot.left * pixelsPerUnit)),
+                                  static_cast<int>(std::lround(-plot.top * pixelsPerUnit))),
+                           QPoint(static_cast<int>(std::lround(plot.right * pixelsPerUnit)),
+                                  static_cast<int>(std::lround(-plot.bottom * pixelsPerUnit))));
+        m_screen = {device, 1.0 / pixelsPerUnit, plot};
     }
     m_bCacheValid = true;
 }

@@ -37,6 +37,9 @@ public:
     // (with the margins) when m_bGraphPage is 1; sheet pages are drawn by the
     // sheets themselves.
     void OnDraw(CxDC& dc);
+    // The pane's picture as the screen shows it (screen fonts, the image as
+    // the client area), drawn onto image at the image's resolution.
+    void DrawOnImage(QImage& image);
     // A scroll-bar message of either bar (codes of ScrollCode).
     void OnHScroll(int code, int pos, QScrollBar* bar);
 

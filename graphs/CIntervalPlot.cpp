@@ -2,6 +2,7 @@
 
 #include "support/XGDI.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,8 +28,10 @@ CIntervalPlot::CIntervalPlot(CxDC& dc, const CTimeGraph& graph, const CIntervals
     FindRows();
     const int columns = m_dc.LPtoDP(m_graph.m_rcPlot).width();
     m_bColumns = path == Path::Columns || (path == Path::Auto && m_nLast - m_nFirst > columns);
-    if (m_bColumns)
+    if (m_bColumns) {
         BuildColumns();
+        BuildSlots();
+    }
 }
 
 // From the row at or just before the window's start (so the line comes in
@@ -75,6 +78,43 @@ void CIntervalPlot::BuildColumns()
     }
 }
 
+void CIntervalPlot::BuildSlots()
+{
+    m_slots.clear();
+    const CxRect& plot = m_graph.m_rcPlot;
+    const bool fine = m_dc.DevicePixelsPerUnitX() > 1.0;
+    int left = plot.left;
+    int column = DeviceColumn(left);
+    for (int x = plot.left + 1; x <= plot.right; ++x) {
+        const int next = DeviceColumn(x);
+        if (fine || next != column) {
+            m_slots.push_back({left, x});
+            left = x;
+            column = next;
+        }
+    }
+    if (left < plot.right)
+        m_slots.push_back({left, plot.right});
+}
+
+// Half a pen's width as the device draws it (at least one pixel), in units.
+double CIntervalPlot::PenHalf(int width) const
+{
+    const double pixelsPerUnit = m_dc.DevicePixelsPerUnitX();
+    return std::max(1.0, std::round(width * pixelsPerUnit)) / 2.0 / pixelsPerUnit;
+}
+
+double CIntervalPlot::MarkShape::Up(double dx) const
+{
+    const double d = std::abs(dx);
+    return round ? std::sqrt(std::max(0.0, reach * reach - d * d)) : reach - 2.0 * d;
+}
+
+double CIntervalPlot::MarkShape::Down(double dx) const
+{
+    return round ? Up(dx) : reach;
+}
+
 double CIntervalPlot::FieldValue(const CInterval& row, int ch, int field)
 {
     switch (field) {
@@ -90,12 +130,15 @@ double CIntervalPlot::FieldValue(const CInterval& row, int ch, int field)
 void CIntervalPlot::DrawChannel(int ch, const QColor& line, const QColor& mark, bool minMarks, bool maxMarks)
 {
     if (m_bColumns) {
+        const MarkShape dot{kDotHalf + PenHalf(kDotPen), true};
+        const MarkShape triangle{kMarkHalf + PenHalf(kMarkPen), false};
+        const MarkShape disc{kMarkHalf + PenHalf(kMarkPen), true};
         ColumnLine(ch, line);
-        ColumnBands(ch, line, kPresent, kDotHalf);
+        ColumnBands(ch, line, kPresent, dot);
         if (minMarks)
-            ColumnBands(ch, mark, kMinimum, kMarkHalf + kMarkPen / 2);
+            ColumnBands(ch, mark, kMinimum, triangle);
         if (maxMarks)
-            ColumnBands(ch, mark, kMaximum, kMarkHalf + kMarkPen / 2);
+            ColumnBands(ch, mark, kMaximum, disc);
         return;
     }
     ExactLine(ch, line);
@@ -211,16 +254,47 @@ void CIntervalPlot::ColumnLine(int ch, const QColor& colour)
     m_dc.Lines(segments);
 }
 
-// The dots or marks of a column overlap into one band from its lowest to its
-// highest value, as wide as one mark.
-void CIntervalPlot::ColumnBands(int ch, const QColor& colour, int field, int half)
+// Each slot fills from the lowest to the highest point the marks of the
+// columns within reach cover there: the union of the columns' bands, each
+// band being one mark swept from the column's lowest to its highest value.
+void CIntervalPlot::ColumnBands(int ch, const QColor& colour, int field, const MarkShape& shape)
 {
-    std::vector<CxRect> bands;
-    bands.reserve(m_columns.size());
+    // A column's rows lie between its first and its last row's x.
+    struct Extent {
+        double x;
+        double xEnd;
+        double lo;
+        double hi;
+    };
+    std::vector<Extent> extents;
+    extents.reserve(m_columns.size());
     for (const Column& column : m_columns) {
         const CEnvelope env = m_pyramid.Range(ch, field, column.first, column.last);
         if (env.any)
-            bands.push_back({column.x - half, m_graph.Y(env.hi) + half, column.x + half, m_graph.Y(env.lo) - half});
+            extents.push_back({static_cast<double>(column.x), static_cast<double>(XOfRow(column.last - 1)),
+                               static_cast<double>(m_graph.Y(env.lo)), static_cast<double>(m_graph.Y(env.hi))});
     }
-    m_dc.FillRects(bands, CxBrush::Solid(colour));
+    std::vector<CxRect> fills;
+    fills.reserve(m_slots.size());
+    std::size_t begin = 0;
+    for (const Slot& slot : m_slots) {
+        const double centre = (slot.left + slot.right) / 2.0;
+        while (begin < extents.size() && extents[begin].xEnd < centre - shape.reach)
+            ++begin;
+        double top = 0;
+        double bottom = 0;
+        bool any = false;
+        for (std::size_t j = begin; j < extents.size() && extents[j].x <= centre + shape.reach; ++j) {
+            const double dx = std::max({0.0, extents[j].x - centre, centre - extents[j].xEnd});
+            const double up = extents[j].hi + shape.Up(dx);
+            const double down = extents[j].lo - shape.Down(dx);
+            top = any ? std::max(top, up) : up;
+            bottom = any ? std::min(bottom, down) : down;
+            any = true;
+        }
+        if (any)
+            fills.push_back({slot.left, static_cast<int>(std::lround(top)), slot.right,
+                             static_cast<int>(std::lround(bottom))});
+    }
+    m_dc.FillRects(fills, CxBrush::Solid(colour));
 }

@@ -12,9 +12,11 @@
 // Where the window holds no more rows than the plot has device columns every
 // row is drawn as it is. Where it holds more, each device column draws what
 // its rows cover: the envelope of their values (from the pyramid) as one
-// vertical segment joined to its neighbours, and the dots and marks of the
-// column as one band between its extremes. A paint then costs what the
-// plot's width costs, whatever the number of rows.
+// vertical segment joined to its neighbours; the dots and marks of a column
+// overlap into a band between its extremes, so each pass fills, per device
+// column, the span the marks of the nearby columns reach (their extremes
+// widened by the mark's shape). A paint then costs what the plot's width
+// costs, whatever the number of rows.
 class CIntervalPlot {
 public:
     enum class Path { Auto, Exact, Columns };
@@ -33,10 +35,26 @@ private:
         int first;
         int last;
     };
+    // Logical x range [left, right) drawn as one device column (one unit on
+    // devices finer than the unit).
+    struct Slot {
+        int left;
+        int right;
+    };
+    // How far a mark reaches above and below its value at a horizontal
+    // distance dx from its centre (logical units; reach: the largest |dx|).
+    struct MarkShape {
+        double reach;
+        bool round;        // a disc; otherwise a triangle with its apex up
+        double Up(double dx) const;
+        double Down(double dx) const;
+    };
     enum Field { kPresent = 0, kMinimum = 1, kMaximum = 2 };
 
     void FindRows();
     void BuildColumns();
+    void BuildSlots();
+    double PenHalf(int width) const;
     int XOfRow(int row) const;
     int DeviceColumn(int x) const;
     static double FieldValue(const CInterval& row, int ch, int field);
@@ -45,8 +63,7 @@ private:
     void ExactDots(int ch, const QColor& colour);
     void ExactMarks(int ch, const QColor& colour, int field);
     void ColumnLine(int ch, const QColor& colour);
-    // Bands of marks half `half` units wide around each column's extremes.
-    void ColumnBands(int ch, const QColor& colour, int field, int half);
+    void ColumnBands(int ch, const QColor& colour, int field, const MarkShape& shape);
 
     CxDC& m_dc;
     const CTimeGraph& m_graph;
@@ -56,4 +73,5 @@ private:
     int m_nLast = 0;
     bool m_bColumns = false;
     std::vector<Column> m_columns;
+    std::vector<Slot> m_slots;
 };
