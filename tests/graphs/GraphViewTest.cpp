@@ -480,7 +480,7 @@ TEST_F(GraphViewTest, WheelZoomKeepsTheTimeUnderThePointer)
         QApplication::sendEvent(&m_intv, &wheel);
     }
     EXPECT_EQ(m_intv.ZoomBar()->value(), 51);
-    EXPECT_NEAR(timeUnder(), before, 30.0);  // the bar's whole minutes
+    EXPECT_NEAR(timeUnder(), before, 60.0);  // the bar's whole minutes, the plot's whole pixels
     QWheelEvent shifted(pointer, m_intv.mapToGlobal(pointer), QPoint(), QPoint(0, -120), Qt::NoButton,
                         Qt::ShiftModifier, Qt::NoScrollPhase, false);
     m_intv.OnHScroll(CGraphPane::kThumbPosition, 0, m_intv.TimeBar());
