@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+class CGraphPane;
 class CKVZViewDoc;
 class CKVZViewView;
 class ST_SplitterWnd;
@@ -73,6 +74,7 @@ private:
     void CreateDialogBar();
     void CreateStatusBar();
     void CreateSplitter();
+    void ConnectGraph(CGraphPane* graph);
     void CreateShortcuts();
     void ApplySavedPlacement();
     void UpdateCommandStates();
