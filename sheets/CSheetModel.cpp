@@ -22,26 +22,28 @@ QColor ColorOf(std::uint32_t rgb)
 
 }  // namespace
 
-CSheetModel::CSheetModel(CSheetList& list, MeasureSource measure, QObject* parent)
-    : QAbstractTableModel(parent), m_list(list), m_measure(std::move(measure))
+CSheetModel::CSheetModel(std::unique_ptr<CSheetList> list, MeasureSource measure, QObject* parent)
+    : QAbstractTableModel(parent), m_list(std::move(list)), m_measure(std::move(measure))
 {
 }
+
+CSheetModel::~CSheetModel() = default;
 
 void CSheetModel::Rebuild()
 {
     beginResetModel();
-    m_list.Rebuild(m_measure());
+    m_list->Rebuild(m_measure());
     endResetModel();
 }
 
 int CSheetModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_list.RowCount();
+    return parent.isValid() ? 0 : m_list->RowCount();
 }
 
 int CSheetModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_list.ColumnCount();
+    return parent.isValid() ? 0 : m_list->ColumnCount();
 }
 
 QVariant CSheetModel::data(const QModelIndex& index, int role) const
@@ -50,15 +52,15 @@ QVariant CSheetModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return QString::fromStdString(m_list.CellText(m_measure(), index.row(), index.column()));
+        return QString::fromStdString(m_list->CellText(m_measure(), index.row(), index.column()));
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(AlignmentOf(m_list.ColumnAt(index.column()).align));
+        return QVariant::fromValue(AlignmentOf(m_list->ColumnAt(index.column()).align));
     case Qt::BackgroundRole:
-        if (const auto tint = m_list.CellTint(m_measure(), index.row(), index.column()))
+        if (const auto tint = m_list->CellTint(m_measure(), index.row(), index.column()))
             return ColorOf(*tint);
         return {};
     case Qt::ForegroundRole:
-        if (m_list.CellTint(m_measure(), index.row(), index.column()))
+        if (m_list->CellTint(m_measure(), index.row(), index.column()))
             return QColor(Qt::black);
         return {};
     default:
@@ -68,12 +70,12 @@ QVariant CSheetModel::data(const QModelIndex& index, int role) const
 
 QVariant CSheetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= m_list.ColumnCount())
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_list->ColumnCount())
         return {};
     switch (role) {
-    case Qt::DisplayRole: return QString::fromStdString(m_list.Caption(section));
-    case kStoredCaptionRole: return QString::fromStdString(m_list.ColumnAt(section).stored);
-    case Qt::TextAlignmentRole: return QVariant::fromValue(AlignmentOf(m_list.ColumnAt(section).align));
+    case Qt::DisplayRole: return QString::fromStdString(m_list->Caption(section));
+    case kStoredCaptionRole: return QString::fromStdString(m_list->ColumnAt(section).stored);
+    case Qt::TextAlignmentRole: return QVariant::fromValue(AlignmentOf(m_list->ColumnAt(section).align));
     default: return {};
     }
 }

@@ -2,6 +2,7 @@
 #include <QAbstractTableModel>
 
 #include <functional>
+#include <memory>
 
 class CMeasure;
 class CSheetList;
@@ -17,10 +18,11 @@ public:
 
     using MeasureSource = std::function<const CMeasure&()>;
 
-    CSheetModel(CSheetList& list, MeasureSource measure, QObject* parent = nullptr);
+    CSheetModel(std::unique_ptr<CSheetList> list, MeasureSource measure, QObject* parent = nullptr);
+    ~CSheetModel() override;
 
     void Rebuild();
-    const CSheetList& List() const { return m_list; }
+    const CSheetList& List() const { return *m_list; }
     const CMeasure& Measure() const { return m_measure(); }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -29,6 +31,6 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    CSheetList& m_list;
+    std::unique_ptr<CSheetList> m_list;
     MeasureSource m_measure;
 };

@@ -155,6 +155,11 @@ SheetHeading CSheetPane::Heading() const
     return heading;
 }
 
+std::function<const CMeasure&()> CSheetPane::ShownMeasure() const
+{
+    return [this]() -> const CMeasure& { return GetDocument().ShownMeasure(); };
+}
+
 void CSheetPane::SetStatics(const SheetStatics& statics)
 {
     for (const auto& [id, text] : statics) {

@@ -7,7 +7,10 @@
 #include <QPointer>
 #include <QRect>
 
+#include <functional>
 #include <span>
+
+class CMeasure;
 
 class CxListCtrl;
 class QLabel;
@@ -55,6 +58,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     SheetHeading Heading() const;
+    // How a list's model reads the measurement shown when it asks.
+    std::function<const CMeasure&()> ShownMeasure() const;
     void SetStatics(const SheetStatics& statics);
 
 private:

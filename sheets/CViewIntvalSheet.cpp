@@ -1,6 +1,8 @@
 #include "sheets/CViewIntvalSheet.h"
 
 #include "sheets/CHeaderCtrlEx.h"
+#include "sheets/CIntervalList.h"
+#include "sheets/COutageList.h"
 #include "sheets/CSheetModel.h"
 #include "sheets/CxListCtrl.h"
 #include "store/CKVZViewDoc.h"
@@ -34,13 +36,10 @@ const FC kForm[] = {
 CViewIntvalSheet::CViewIntvalSheet(CKVZViewDoc& doc, QWidget* parent)
     : CSheetPane(doc, kForm, QSize(760, 562), parent)
 {
-    const auto measure = [this]() -> const CMeasure& { return GetDocument().ShownMeasure(); };
-    m_intervalModel = new CSheetModel(m_interval, measure, this);
-    m_outageModel = new CSheetModel(m_outage, measure, this);
     CxListCtrl* intervals = List(IDC_LIST_INTERVAL);
     intervals->setHorizontalHeader(new CHeaderCtrlEx(intervals));
-    intervals->SetSheetModel(m_intervalModel);
-    List(IDC_LIST_OUTAGE)->SetSheetModel(m_outageModel);
+    intervals->SetSheetModel(new CSheetModel(std::make_unique<CIntervalList>(), ShownMeasure(), this));
+    List(IDC_LIST_OUTAGE)->SetSheetModel(new CSheetModel(std::make_unique<COutageList>(), ShownMeasure(), this));
 }
 
 void CViewIntvalSheet::RebuildColumns()

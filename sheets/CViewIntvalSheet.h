@@ -1,9 +1,5 @@
 #pragma once
-#include "sheets/CIntervalList.h"
-#include "sheets/COutageList.h"
 #include "sheets/CSheetPane.h"
-
-class CSheetModel;
 
 // The interval sheet (form 310): the summary of the shown measurement with
 // each channel's largest maximum, the interval list 1008 and the outage
@@ -26,9 +22,4 @@ public:
     // Re-creates the columns and row counts of both lists.
     void RebuildColumns();
 
-private:
-    CIntervalList m_interval;
-    COutageList m_outage;
-    CSheetModel* m_intervalModel;
-    CSheetModel* m_outageModel;
 };

@@ -1,6 +1,7 @@
 #include "sheets/CViewTriggerSheet.h"
 
 #include "sheets/CSheetModel.h"
+#include "sheets/CTriggerList.h"
 #include "sheets/CxListCtrl.h"
 #include "store/CKVZViewDoc.h"
 
@@ -29,9 +30,9 @@ const FC kForm[] = {
 CViewTriggerSheet::CViewTriggerSheet(CKVZViewDoc& doc, QWidget* parent)
     : CSheetPane(doc, kForm, QSize(760, 562), parent)
 {
-    m_triggerModel = new CSheetModel(
-        m_trigger, [this]() -> const CMeasure& { return GetDocument().ShownMeasure(); }, this);
-    List(IDC_LIST_TRIGGER)->SetSheetModel(m_triggerModel);
+    auto list = std::make_unique<CTriggerList>();
+    m_trigger = list.get();
+    List(IDC_LIST_TRIGGER)->SetSheetModel(new CSheetModel(std::move(list), ShownMeasure(), this));
 }
 
 void CViewTriggerSheet::RebuildColumns()
@@ -44,8 +45,8 @@ void CViewTriggerSheet::RefreshSheet()
     if (!List(IDC_LIST_TRIGGER))
         return;
     // The order is read here only: a change shows at the next refresh.
-    m_trigger.SetOrder(GetDocument().m_nTrigOrder);
+    m_trigger->SetOrder(GetDocument().m_nTrigOrder);
     RebuildColumns();
     const CMeasure& measure = GetDocument().ShownMeasure();
-    SetStatics(TriggerStatics(Heading(), measure, CTriggerList::GroupsOf(measure, m_trigger.Order())));
+    SetStatics(TriggerStatics(Heading(), measure, CTriggerList::GroupsOf(measure, m_trigger->Order())));
 }

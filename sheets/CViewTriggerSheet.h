@@ -1,8 +1,7 @@
 #pragma once
 #include "sheets/CSheetPane.h"
-#include "sheets/CTriggerList.h"
 
-class CSheetModel;
+class CTriggerList;
 
 // The trigger sheet (form 312): the summary with every channel's trigger
 // setting and the trigger list 1019 in the order chosen in the document when
@@ -18,6 +17,5 @@ public:
     void RebuildColumns();
 
 private:
-    CTriggerList m_trigger;
-    CSheetModel* m_triggerModel;
+    CTriggerList* m_trigger;  // owned by the list's model
 };
