@@ -90,6 +90,7 @@ void CSheetPane::CreateControl(const FormControl& control)
     case FormControl::list:
     case FormControl::movableList: {
         auto* list = new CxListCtrl(control.kind == FormControl::movableList, m_form);
+        list->setFont(FixedFont());  // a time fits the 130-pixel column
         list->installEventFilter(this);
         connect(list, &QWidget::customContextMenuRequested, this,
                 [this, list](const QPoint& pos) { ShowContextMenu(list, pos); });

@@ -70,6 +70,7 @@ CMeasure SomeTriggers()
 
 void SavePicture(QWidget& pane, const char* name)
 {
+    QApplication::processEvents();
     pane.grab().save(QString::fromUtf8(KVZ_BINARY_DIR) + QStringLiteral("/") + QString::fromUtf8(name));
 }
 
