@@ -22,7 +22,7 @@ const QString kKeyComPortAuto = QStringLiteral("ComPortAuto");
 
 // Keys of "Folders", in the order of CFileFolders::Kind.
 const QString kFolderKeys[CFileFolders::kKinds] = {
-    QStringLiteral("RecorderText"), QStringLiteral("DataFile"), QStringLiteral("Store")};
+    QStringLiteral("RecorderText"), QStringLiteral("DataFile"), QStringLiteral("Store"), QStringLiteral("Csv")};
 
 // The placement value was read into a buffer of this many bytes.
 constexpr qsizetype kPlacementBuffer = 5000;

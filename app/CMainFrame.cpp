@@ -15,6 +15,7 @@
 #include "sheets/CViewTriggerSheet.h"
 #include "store/CKVZViewDoc.h"
 #include "store/KVZHints.h"
+#include "support/CElidingComboBox.h"
 #include "support/CFileFolders.h"
 #include "support/MessageBoxes.h"
 #include "support/ST_SplitterWnd.h"
@@ -229,9 +230,9 @@ void CMainFrame::CreateDialogBar()
     layout->setContentsMargins(4, 2, 4, 2);
     const auto addCombo = [&](const char* label, int width) {
         layout->addWidget(new QLabel(QString::fromUtf8(label), bar));
-        auto* combo = new QComboBox(bar);
-        combo->setMinimumWidth(width);
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        // Fixed widths keep 表示 in its place whatever names the store holds.
+        auto* combo = new CElidingComboBox(bar);
+        combo->setFixedWidth(width);
         layout->addWidget(combo);
         return combo;
     };

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QPushButton>
 #include <QShortcut>
 #include <QToolBar>
 #include <QTemporaryDir>
@@ -202,6 +203,29 @@ TEST_F(MainFrameTest, DialogBarChoosesAndShowsAMeasurement)
     EXPECT_EQ(Doc().m_strMeasName, "測定1");
     EXPECT_EQ(Doc().m_strChName[0], "入力1");
     EXPECT_EQ(Doc().m_measure.m_intervals.GetCount(), 3);
+}
+
+TEST_F(MainFrameTest, LongNamesLeaveTheDialogBarWhereItWas)
+{
+    Start();
+    AddMeasure("需要家", "測定", MeasureWithRows(1));
+    Frame().RefreshDialogBar();
+    QPushButton* show = nullptr;
+    for (QPushButton* button : Frame().findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("表示"))
+            show = button;
+    }
+    ASSERT_NE(show, nullptr);
+    const QPoint before = show->mapTo(&Frame(), QPoint(0, 0));
+    const int customerWidth = Frame().CustomerCombo()->width();
+
+    AddMeasure("株式会社ゾルテカ電機製作所 第二工場 東棟 高圧受電設備 監視盤", "二〇二四年度 定期点検 第三回 夜間連続測定", MeasureWithRows(1));
+    Frame().RefreshDialogBar();
+    Frame().CustomerCombo()->setCurrentIndex(1);
+    Frame().OnSelChangeCustomer();
+    QApplication::processEvents();
+    EXPECT_EQ(show->mapTo(&Frame(), QPoint(0, 0)), before);
+    EXPECT_EQ(Frame().CustomerCombo()->width(), customerWidth);
 }
 
 TEST_F(MainFrameTest, EmptyStoreLeavesTheChooserEmpty)
