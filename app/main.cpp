@@ -1,4 +1,5 @@
 #include "app/CKVZViewApp.h"
+#include "support/InterfaceFont.h"
 #include "support/QtJapaneseTexts.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KVZView"));
+    UseInterfaceFont();
     const std::unique_ptr<QTranslator> qtTexts = InstallQtJapaneseTexts();
     CKVZViewApp viewer(CAppOptions::FromCommandLine(QApplication::arguments()));
     if (!viewer.InitInstance())

@@ -1,8 +1,11 @@
 #include "dialogs/CCommRead.h"
 
 #include "dialogs/CCommReadList.h"
+#include "intake/RecordParser.h"
 #include "model/ILogSink.h"
+#include "support/CFileFolders.h"
 #include "support/CPictureEx.h"
+#include "support/MessageBoxes.h"
 #include "support/PumpMessages.h"
 
 #include <QFileDialog>
@@ -152,8 +155,12 @@ void CCommRead::OnPause()
 
 void CCommRead::OnReadFile()
 {
-    const QString path = m_chooseFile(this, QStringLiteral("測定データファイルを開く"), QString::fromStdString(m_strPath),
-                                      QStringLiteral("測定データファイル (*.*)"));
+    CFileFolders& folders = CFileFolders::Shared();
+    const QString proposed =
+        m_strPath.empty() ? folders.StartPath(CFileFolders::kRecorderText) : QString::fromStdString(m_strPath);
+    const QString path =
+        m_chooseFile(this, QStringLiteral("測定データファイルを開く"), proposed, QStringLiteral("測定データファイル (*.*)"));
+    folders.Remember(CFileFolders::kRecorderText, path);
     if (path.isEmpty())
         return;
     m_strPath = path.toStdString();
@@ -211,9 +218,24 @@ void CCommRead::StopAnimation()
 
 void CCommRead::OnSucceeded()
 {
-    m_pBack->setEnabled(false);
     StopWorker();
+    if (m_measures.GetCount() == 0) {
+        OnNothingReceived();
+        return;
+    }
+    m_pBack->setEnabled(false);
     accept();
+}
+
+// An empty or foreign file, or a recorder with nothing in memory, ends
+// normally too; closing then would look like a reception that worked.
+void CCommRead::OnNothingReceived()
+{
+    StopAnimation();
+    m_pStatus->clear();
+    const QString text = QString::fromUtf8(kNoMeasurementText);
+    AppendToList({text});
+    MessageBoxes::ShowInformation(this, text);
 }
 
 void CCommRead::Post(int code, const std::string& text)
@@ -240,6 +262,14 @@ void CCommRead::ScheduleFlush()
         m_bFlushAsked = true;
     }
     QMetaObject::invokeMethod(&m_flushTimer, qOverload<>(&QTimer::start), Qt::QueuedConnection);
+}
+
+void CCommRead::AppendToList(std::vector<QString> entries)
+{
+    m_pList->Append(std::move(entries));
+    const QModelIndex newest = m_pList->index(m_pList->rowCount() - 1);
+    m_pListView->setCurrentIndex(newest);
+    m_pListView->scrollTo(newest);
 }
 
 void CCommRead::FlushPosted(bool actOnEnd)
@@ -269,12 +299,8 @@ void CCommRead::FlushPosted(bool actOnEnd)
             break;
         }
     }
-    if (!entries.empty()) {
-        m_pList->Append(std::move(entries));
-        const QModelIndex newest = m_pList->index(m_pList->rowCount() - 1);
-        m_pListView->setCurrentIndex(newest);
-        m_pListView->scrollTo(newest);
-    }
+    if (!entries.empty())
+        AppendToList(std::move(entries));
     if (m_bFromFile)
         m_pProgress->setValue(m_nPermille);
     if (succeeded && actOnEnd)

@@ -34,8 +34,10 @@ struct CCommReadSetup {
 
 // "データの受信": fetches the recorder's data from the serial port or from a
 // text file on a worker thread and lists every line and message. Ends with
-// Accepted and the measurements in m_measures when the data ended normally;
-// with Rejected (nothing handed over) when the user leaves with "戻る".
+// Accepted and the measurements in m_measures when the data ended normally
+// with at least one measurement; data that ends without one is said in an
+// information message and the dialog stays open. Ends with Rejected
+// (nothing handed over) when the user leaves with "戻る".
 class CCommRead : public QDialog, private IReceiveListener {
     Q_OBJECT
 public:
@@ -72,6 +74,8 @@ private:
     void StartAnimation();
     void StopAnimation();
     void OnSucceeded();
+    void OnNothingReceived();
+    void AppendToList(std::vector<QString> entries);
 
     // IReceiveListener, on the worker's thread: queue and ask for a flush.
     void Post(int code, const std::string& text) override;

@@ -1,6 +1,7 @@
 #include "dialogs/CDatTensou.h"
 
 #include "dialogs/NameLists.h"
+#include "support/CElidingComboBox.h"
 #include "support/MessageBoxes.h"
 #include "support/OkCancelButtons.h"
 
@@ -49,9 +50,9 @@ void CDatTensou::BuildControls()
     auto* layout = new QVBoxLayout(this);
     auto* target = new QGroupBox(QStringLiteral("対象測定名称："), this);
     auto* form = new QFormLayout(target);
-    m_pCustomers = new QComboBox(target);
+    m_pCustomers = new CElidingComboBox(target);
     m_pCustomers->setObjectName("1038");
-    m_pMeasNames = new QComboBox(target);
+    m_pMeasNames = new CElidingComboBox(target);
     m_pMeasNames->setObjectName("1039");
     form->addRow(QStringLiteral("需要家名称："), m_pCustomers);
     form->addRow(QStringLiteral("測定名称："), m_pMeasNames);

@@ -1,6 +1,7 @@
 #include "dialogs/CDataFileDlg.h"
 
 #include "dialogs/NameLists.h"
+#include "support/CElidingComboBox.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -19,9 +20,9 @@ CDataFileDlg::CDataFileDlg(CCustomers& customers, const QString& caption, const 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(prompt, this));
     auto* form = new QFormLayout;
-    m_pCustomers = new QComboBox(this);
+    m_pCustomers = new CElidingComboBox(this);
     m_pCustomers->setObjectName("1065");
-    m_pMeasNames = new QComboBox(this);
+    m_pMeasNames = new CElidingComboBox(this);
     m_pMeasNames->setObjectName("1066");
     form->addRow(QStringLiteral("需要家名称："), m_pCustomers);
     form->addRow(QStringLiteral("測定名称："), m_pMeasNames);

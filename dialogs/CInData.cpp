@@ -2,6 +2,7 @@
 
 #include "model/DAT_measure.h"
 #include "store/ImportName.h"
+#include "support/CFileFolders.h"
 #include "support/MessageBoxes.h"
 
 #include <QFileDialog>
@@ -36,12 +37,15 @@ void CInData::OnDefaultButton()
 
 QString CInData::AskOpenPath()
 {
-    QFileDialog chooser(this, QStringLiteral("測定データファイル"));
+    CFileFolders& folders = CFileFolders::Shared();
+    QFileDialog chooser(this, QStringLiteral("測定データファイル"), folders.StartPath(CFileFolders::kDataFile));
     chooser.setAcceptMode(QFileDialog::AcceptOpen);
     chooser.setFileMode(QFileDialog::ExistingFile);
     chooser.setNameFilter(QStringLiteral("測定データファイル (*)"));
     chooser.setOption(QFileDialog::DontUseNativeDialog);
     if (chooser.exec() != QDialog::Accepted)
         return {};
-    return chooser.selectedFiles().value(0);
+    const QString path = chooser.selectedFiles().value(0);
+    folders.Remember(CFileFolders::kDataFile, path);
+    return path;
 }

@@ -1,6 +1,7 @@
 #include "dialogs/COutData.h"
 
 #include "model/DAT_measure.h"
+#include "support/CFileFolders.h"
 #include "support/MessageBoxes.h"
 
 #include <QDateTime>
@@ -32,7 +33,8 @@ void COutData::OnDefaultButton()
 // file is overwritten; empty when the user gives up.
 QString COutData::AskSavePath()
 {
-    QFileDialog chooser(this, QStringLiteral("名前を付けて保存"));
+    CFileFolders& folders = CFileFolders::Shared();
+    QFileDialog chooser(this, QStringLiteral("名前を付けて保存"), folders.StartPath(CFileFolders::kDataFile));
     chooser.setAcceptMode(QFileDialog::AcceptSave);
     chooser.setFileMode(QFileDialog::AnyFile);
     chooser.setNameFilter(QStringLiteral("測定データファイル (*)"));
@@ -42,8 +44,10 @@ QString COutData::AskSavePath()
         const QString path = chooser.selectedFiles().value(0);
         if (!QFileInfo::exists(path)
             || MessageBoxes::AskYesNo(this, QStringLiteral("%1 は既に存在します。\n上書きしますか？")
-                                                .arg(QFileInfo(path).fileName())))
+                                                .arg(QFileInfo(path).fileName()))) {
+            folders.Remember(CFileFolders::kDataFile, path);
             return path;
+        }
     }
     return {};
 }

@@ -86,6 +86,8 @@ QComboBox* CSetSerial::AddList(QGridLayout* grid, int id, const char* label)
     const int row = grid->rowCount();
     auto* combo = new QComboBox(this);
     combo->setObjectName(QString::number(id));
+    // Filled when the dialog opens: the width follows the texts, whatever the font.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     grid->addWidget(new QLabel(QString::fromUtf8(label), this), row, 0);
     grid->addWidget(combo, row, 1);
     return combo;

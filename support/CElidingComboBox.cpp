@@ -11,6 +11,8 @@ namespace {
 
 // Room the list's frame and item padding take beside the text.
 constexpr int kItemPadding = 16;
+// The field's width unless the layout says otherwise, in average characters.
+constexpr int kFieldCharacters = 16;
 
 }  // namespace
 
@@ -19,7 +21,7 @@ CElidingComboBox::CElidingComboBox(QWidget* parent)
 {
     // The layout decides the width; long entries must not widen the field.
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    setMinimumContentsLength(1);
+    setMinimumContentsLength(kFieldCharacters);
 }
 
 QRect CElidingComboBox::TextField() const

@@ -6,6 +6,7 @@
 #include "store/CKVZViewDoc.h"
 #include "store/CStoreFile.h"
 #include "store/KVZHints.h"
+#include "support/InterfaceFont.h"
 #include "support/ST_SplitterWnd.h"
 #include "tests/common/QtTestSupport.h"
 
@@ -207,6 +208,7 @@ TEST_F(MainFrameTest, DialogBarChoosesAndShowsAMeasurement)
 
 TEST_F(MainFrameTest, LongNamesLeaveTheDialogBarWhereItWas)
 {
+    UseInterfaceFont();
     Start();
     AddMeasure("需要家", "測定", MeasureWithRows(1));
     Frame().RefreshDialogBar();
@@ -226,6 +228,10 @@ TEST_F(MainFrameTest, LongNamesLeaveTheDialogBarWhereItWas)
     QApplication::processEvents();
     EXPECT_EQ(show->mapTo(&Frame(), QPoint(0, 0)), before);
     EXPECT_EQ(Frame().CustomerCombo()->width(), customerWidth);
+    const QString pictures = qEnvironmentVariable("KVZ_PICTURES");
+    if (!pictures.isEmpty()) {
+        EXPECT_TRUE(Frame().grab().save(QDir(pictures).filePath(QStringLiteral("main-window.png"))));
+    }
 }
 
 TEST_F(MainFrameTest, EmptyStoreLeavesTheChooserEmpty)

@@ -15,6 +15,7 @@ public:
         : m_watch([this, path](QFileDialog* dialog) {
             m_title = dialog->windowTitle();
             m_proposed = dialog->selectedFiles().value(0);
+            m_folder = dialog->directory().absolutePath();
             if (path.isEmpty()) {
                 dialog->reject();
                 return;
@@ -27,9 +28,10 @@ public:
     bool Shown() const { return m_watch.Seen(); }
     QString Title() const { return m_title; }
     QString Proposed() const { return m_proposed; }
+    QString Folder() const { return m_folder; }  // where the dialog opened
 
 private:
-    QString m_title, m_proposed;
+    QString m_title, m_proposed, m_folder;
     ModalWatch<QFileDialog> m_watch;
 };
 

@@ -4,7 +4,9 @@
 #include "model/ILogSink.h"
 #include "support/CPictureEx.h"
 #include "tests/common/PtyRecorder.h"
+#include "tests/common/QtTestSupport.h"
 #include "tests/common/ReceiveTestSupport.h"
+#include "tests/common/ScopedFileFolders.h"
 
 #include <QLabel>
 #include <QListView>
@@ -85,6 +87,7 @@ protected:
     struct FileDialog {
         QString title, path, filter;
     };
+    ScopedFileFolders m_fileFolders;
     ScratchFolder m_folder;
     CollectingLog m_appLog;
     PtyRecorder m_pty;
@@ -124,6 +127,46 @@ TEST_F(CCommReadTest, FileDialogHasItsTitleFilterAndProposesTheLastFile)
     EXPECT_EQ(m_fileDialogs[1].path, QString::fromStdString(path));
 }
 
+TEST_F(CCommReadTest, FileDialogStartsWhereTheLastRecorderFileWasChosen)
+{
+    const std::string path = m_folder.File("sample.txt", JoinLines(SampleLines(), "\n"));
+    CFileFolders::Shared().Remember(CFileFolders::kRecorderText, QString::fromStdString(path));
+    CCommRead another(CCommReadSetup{});
+    std::vector<QString> proposed;
+    another.m_chooseFile = [&proposed](QWidget*, const QString&, const QString& start, const QString&) {
+        proposed.push_back(start);
+        return QString();
+    };
+    QTest::mouseClick(another.findChild<QPushButton*>("readFile"), Qt::LeftButton);
+    ASSERT_EQ(proposed.size(), 1u);
+    EXPECT_EQ(proposed[0], QString::fromStdString(m_folder.Path()));
+}
+
+TEST_F(CCommReadTest, DataWithoutAMeasurementIsSaidAndTheDialogStaysOpen)
+{
+    const std::vector<std::pair<const char*, std::string>> files = {
+        {"empty.txt", ""},
+        {"binary.bin", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18)},
+        {"end-only.txt", "EOF\n"},
+    };
+    for (const auto& [name, bytes] : files) {
+        MessageAnswer answer(QMessageBox::Ok);
+        ReadFile(m_folder.File(name, bytes));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Shown(); }, 5000)) << name;
+        EXPECT_EQ(answer.Text(), QStringLiteral("測定データが見つかりませんでした")) << name;
+        EXPECT_EQ(answer.Icon(), QMessageBox::Information) << name;
+        EXPECT_EQ(ListTexts().last(), QStringLiteral("測定データが見つかりませんでした")) << name;
+        QTest::qWait(50);
+        EXPECT_EQ(m_finished->count(), 0) << name;
+        EXPECT_TRUE(m_dialog->isVisible()) << name;
+        EXPECT_TRUE(Button("back")->isEnabled()) << name;
+    }
+    const std::string path = m_folder.File("sample.txt", JoinLines(SampleLines(), "\n"));
+    ReadFile(path);
+    ASSERT_TRUE(WaitFinished()) << "a file with data still ends the dialog";
+    EXPECT_EQ(Result(), QDialog::Accepted);
+}
+
 TEST_F(CCommReadTest, FileEndsWithAcceptAndTheMeasurements)
 {
     const std::string path = m_folder.File("sample.txt", JoinLines(SampleLines(), "\n"));
@@ -158,7 +201,8 @@ TEST_F(CCommReadTest, ListKeepsTheNewestThirtyThousandEntriesWithTheNewestSelect
     std::vector<std::string> lines;
     for (int i = 1; i <= 30001; ++i)
         lines.push_back(std::to_string(i) + ",XX,0");
-    lines.push_back("EOF");
+    for (const std::string& sample : SampleLines())  // measurements, so that the dialog ends
+        lines.push_back(sample);
     ReadFile(m_folder.File("long.txt", JoinLines(lines, "\n")));
     ASSERT_TRUE(WaitFinished());
     const QStringList texts = ListTexts();

@@ -3,9 +3,11 @@
 #include "dialogs/COutData.h"
 #include "tests/common/QtTestSupport.h"
 #include "tests/common/DialogDrivers.h"
+#include "tests/common/ScopedFileFolders.h"
 #include "tests/common/StoreTestData.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -67,6 +69,7 @@ protected:
         EXPECT_EQ(done.Icon(), QMessageBox::Information);
     }
 
+    ScopedFileFolders m_fileFolders;
     QTemporaryDir m_dir;
     CCustomers m_customers;
 };
@@ -91,6 +94,28 @@ TEST_F(ExportImportTest, ExportProposesADatedNameAndWritesTheMeasurementName)
     EXPECT_EQ(written.m_strChName[0], "主幹");
     EXPECT_EQ(StartsOf(written).size(), 3u);
     EXPECT_TRUE(dlg.isVisible()) << "the dialog stays open for the next export";
+}
+
+TEST_F(ExportImportTest, ExportAndImportOpenInTheFolderOfTheLastDataFile)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("出力")));
+    const QString folder = Path(QStringLiteral("出力"));
+    Export(0, 1, folder + QStringLiteral("/site.DAT"));
+
+    COutData again(m_customers);
+    again.show();
+    FileAnswer saveAgain(QString{});
+    PressDefault(again);
+    ASSERT_TRUE(saveAgain.Shown());
+    EXPECT_EQ(saveAgain.Folder(), folder);
+    EXPECT_EQ(QFileInfo(saveAgain.Proposed()).absolutePath(), folder);
+
+    CInData import(m_customers);
+    import.show();
+    FileAnswer open(QString{});
+    PressDefault(import);
+    ASSERT_TRUE(open.Shown());
+    EXPECT_EQ(open.Folder(), folder);
 }
 
 TEST_F(ExportImportTest, ExportAsksBeforeOverwriting)

@@ -1,24 +1,11 @@
 #include "support/CFileFolders.h"
+#include "tests/common/ScopedFileFolders.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <map>
-
 namespace {
-
-class MapKeeper : public CFileFolders::IKeeper {
-public:
-    QString ReadFolder(CFileFolders::Kind kind) const override
-    {
-        const auto found = m_folders.find(kind);
-        return found == m_folders.end() ? QString() : found->second;
-    }
-    void WriteFolder(CFileFolders::Kind kind, const QString& folder) override { m_folders[kind] = folder; }
-
-    std::map<CFileFolders::Kind, QString> m_folders;
-};
 
 class FileFoldersTest : public ::testing::Test {
 protected:
@@ -65,15 +52,16 @@ TEST_F(FileFoldersTest, AFolderThatIsGoneIsNotProposed)
 
 TEST_F(FileFoldersTest, AKeeperHoldsTheFoldersWhileItIsSet)
 {
-    MapKeeper keeper;
-    keeper.m_folders[CFileFolders::kStore] = Sub("記録");
-    EXPECT_EQ(m_folders.SetKeeper(&keeper), nullptr);
-    EXPECT_EQ(m_folders.StartPath(CFileFolders::kStore), Sub("記録"));
-    m_folders.Remember(CFileFolders::kDataFile, Sub("data/DAT_1.DAT"));
-    EXPECT_EQ(keeper.m_folders[CFileFolders::kDataFile], Sub("data"));
-
-    EXPECT_EQ(m_folders.SetKeeper(nullptr), &keeper);
-    EXPECT_EQ(m_folders.StartPath(CFileFolders::kStore), QString());
+    m_folders.Remember(CFileFolders::kStore, Sub("data/KVZ.DAT"));
+    {
+        const ScopedFileFolders keeper;  // installs itself on the shared folders
+        CFileFolders& shared = CFileFolders::Shared();
+        shared.Remember(CFileFolders::kDataFile, Sub("記録/DAT_1.DAT"));
+        EXPECT_EQ(keeper.ReadFolder(CFileFolders::kDataFile), Sub("記録"));
+        EXPECT_EQ(shared.StartPath(CFileFolders::kDataFile), Sub("記録"));
+    }
+    EXPECT_EQ(m_folders.SetKeeper(nullptr), nullptr);
+    EXPECT_EQ(m_folders.StartPath(CFileFolders::kStore), Sub("data"));
 }
 
 }  // namespace
