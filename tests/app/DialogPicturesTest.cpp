@@ -80,13 +80,13 @@ std::string Clipped(const QWidget& control)
 
 struct DialogCase {
     const char* name;
-    std::function<std::unique_ptr<QWidget>(CCustomers&)> make;
+    std::function<std::unique_ptr<QWidget>(CCustomers&, QWidget& button)> make;  // button: what a popup opens under
 };
 
 void PrintTo(const DialogCase& dialog, std::ostream* os) { *os << dialog.name; }
 
 template <typename Dialog>
-std::unique_ptr<QWidget> WithCustomers(CCustomers& customers)
+std::unique_ptr<QWidget> WithCustomers(CCustomers& customers, QWidget&)
 {
     auto dialog = std::make_unique<Dialog>();
     dialog->m_customers = customers;
@@ -94,31 +94,30 @@ std::unique_ptr<QWidget> WithCustomers(CCustomers& customers)
 }
 
 const DialogCase kDialogs[] = {
-    {"about", [](CCustomers&) { return std::make_unique<CAboutDlg>(); }},
-    {"environment", [](CCustomers&) { return std::make_unique<CSettEnv>(); }},
-    {"serial", [](CCustomers&) { return std::make_unique<CSetSerial>(0); }},
-    {"palette", [](CCustomers&) {
-         static QWidget owner;  // the palette opens under its button
-         return std::make_unique<CColorBtnDlg>(&owner, QColor(255, 0, 0));
+    {"about", [](CCustomers&, QWidget&) { return std::make_unique<CAboutDlg>(); }},
+    {"environment", [](CCustomers&, QWidget&) { return std::make_unique<CSettEnv>(); }},
+    {"serial", [](CCustomers&, QWidget&) { return std::make_unique<CSetSerial>(0); }},
+    {"palette", [](CCustomers&, QWidget& button) {
+         return std::make_unique<CColorBtnDlg>(&button, QColor(255, 0, 0));
      }},
-    {"port-search", [](CCustomers&) {
+    {"port-search", [](CCustomers&, QWidget&) {
          return std::make_unique<CxInformationDlg>(
              QStringLiteral("利用可能なポートを探しています\r\nしばらくお待ちください"));
      }},
-    {"export", [](CCustomers& customers) { return std::make_unique<COutData>(customers); }},
-    {"import", [](CCustomers& customers) { return std::make_unique<CInData>(customers); }},
-    {"data-transfer", [](CCustomers& customers) {
+    {"export", [](CCustomers& customers, QWidget&) { return std::make_unique<COutData>(customers); }},
+    {"import", [](CCustomers& customers, QWidget&) { return std::make_unique<CInData>(customers); }},
+    {"data-transfer", [](CCustomers& customers, QWidget&) {
          auto dialog = std::make_unique<CDatTensou>(CCommReadSetup{});
          dialog->m_customers = customers;
          return dialog;
      }},
     {"customers", WithCustomers<CSettCustomers>},
-    {"channel-names", [](CCustomers&) {
+    {"channel-names", [](CCustomers&, QWidget&) {
          auto dialog = std::make_unique<CSettChName>();
          dialog->m_strChEdit = {"主幹", "動力盤１", "電灯盤", "ﾎﾟﾝﾌﾟ", "", "", "", "予備"};
          return dialog;
      }},
-    {"receive", [](CCustomers&) { return std::make_unique<CCommRead>(CCommReadSetup{}); }},
+    {"receive", [](CCustomers&, QWidget&) { return std::make_unique<CCommRead>(CCommReadSetup{}); }},
 };
 
 class DialogPictures : public ::testing::TestWithParam<DialogCase> {
@@ -133,11 +132,12 @@ protected:
 
     std::unique_ptr<QTranslator> m_qtTexts;
     CCustomers m_customers;
+    QWidget m_button;
 };
 
 TEST_P(DialogPictures, EveryTextFitsItsControl)
 {
-    const std::unique_ptr<QWidget> dialog = GetParam().make(m_customers);
+    const std::unique_ptr<QWidget> dialog = GetParam().make(m_customers, m_button);
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     QApplication::processEvents();
