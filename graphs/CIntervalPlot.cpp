@@ -7,11 +7,6 @@
 
 namespace {
 
-bool IsValueRow(const CInterval& row)
-{
-    return row.m_nKind == CInterval::kindValues;
-}
-
 // Pen widths and mark sizes of the passes, in 0.1 mm.
 constexpr int kLinePen = 3;
 constexpr int kDotPen = 1;

@@ -26,6 +26,8 @@ public:
                   Path path = Path::Auto);
 
     bool ByColumns() const { return m_bColumns; }
+    // Outage and recovery rows carry no values to plot.
+    static bool IsValueRow(const CInterval& row) { return row.m_nKind == CInterval::kindValues; }
     void DrawChannel(int ch, const QColor& line, const QColor& mark, bool minMarks, bool maxMarks);
 
 private:
