@@ -2,6 +2,7 @@
 
 #include "app/CAboutDlg.h"
 #include "app/CAppSettings.h"
+#include "app/CKVZViewApp.h"
 #include "app/CToolbarIcons.h"
 #include "graphs/CViewIntvalCtrl.h"
 #include "graphs/CViewIntvalGraph.h"
@@ -14,6 +15,7 @@
 #include "sheets/CViewTriggerSheet.h"
 #include "store/CKVZViewDoc.h"
 #include "store/KVZHints.h"
+#include "support/MessageBoxes.h"
 #include "support/ST_SplitterWnd.h"
 
 #include <QAction>
@@ -263,9 +265,13 @@ void CMainFrame::CreateSplitter()
     m_wndSplitter = new ST_SplitterWnd(0, this);
     m_pPrintView = new CKVZViewView(m_doc);
     m_wndSplitter->CreateMainSplitter(m_pPrintView);
-    m_wndSplitter->AddView(1, new CViewIntvalGraph(m_doc));
+    auto* intervalGraph = new CViewIntvalGraph(m_doc);
+    auto* triggerGraph = new CViewTriggerGraph(m_doc);
+    ConnectGraph(intervalGraph);
+    ConnectGraph(triggerGraph);
+    m_wndSplitter->AddView(1, intervalGraph);
     m_wndSplitter->AddView(1, new CViewIntvalSheet(m_doc));
-    m_wndSplitter->AddView(1, new CViewTriggerGraph(m_doc));
+    m_wndSplitter->AddView(1, triggerGraph);
     m_wndSplitter->AddView(1, new CViewTriggerSheet(m_doc));
     m_wndSplitter->AddView(0, new CViewIntvalCtrl(m_doc));
     m_wndSplitter->AddView(0, new CViewTriggerCtrl(m_doc));
@@ -277,6 +283,22 @@ void CMainFrame::CreateSplitter()
     });
     setCentralWidget(m_wndSplitter);
     ApplyPaneMode(1);
+}
+
+// The graph's cursor readout goes to the status bar; its notices are shown
+// and written to the application log.
+void CMainFrame::ConnectGraph(CGraphPane* graph)
+{
+    connect(graph, &CGraphPane::StatusText, this, [this](const QString& text) {
+        if (text.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(text);
+    });
+    connect(graph, &CGraphPane::Notice, this, [this](const QString& text) {
+        AppLog().WriteLine(text.toStdString());
+        MessageBoxes::ShowError(this, text);
+    });
 }
 
 void CMainFrame::CreateShortcuts()

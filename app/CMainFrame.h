@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+class CGraphPane;
 class CKVZViewDoc;
 class CKVZViewView;
 class CSheetPane;
@@ -74,6 +75,7 @@ private:
     void CreateDialogBar();
     void CreateStatusBar();
     void CreateSplitter();
+    void ConnectGraph(CGraphPane* graph);
     void CreateShortcuts();
     void ApplySavedPlacement();
     void UpdateCommandStates();
