@@ -10,6 +10,7 @@
 class CGraphPane;
 class CKVZViewDoc;
 class CKVZViewView;
+class CSheetPane;
 class ST_SplitterWnd;
 class QAction;
 class QComboBox;
@@ -80,6 +81,9 @@ private:
     void UpdateCommandStates();
     void SetTriggerOrder(int order, const char* message);
     void FocusNextPane(int step);
+    // The sheet pane shown in the main column, if a sheet is shown.
+    CSheetPane* ShownSheet() const;
+    void OnExportCsv();
     void OnFileNew();
     void OnFileOpen();
     void OnFileSave();

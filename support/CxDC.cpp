@@ -86,12 +86,12 @@ void CxDC::MappingChanged()
 
 double CxDC::ScaleX() const
 {
-    return m_mapMode == CxMapMode::LoMetric ? m_dpiX / kTenthMmPerInch : 1.0;
+    return m_mapMode == CxMapMode::LoMetric ? m_dpiX / kTenthMmPerInch : m_pixelRatio;
 }
 
 double CxDC::ScaleY() const
 {
-    return m_mapMode == CxMapMode::LoMetric ? -m_dpiY / kTenthMmPerInch : 1.0;
+    return m_mapMode == CxMapMode::LoMetric ? -m_dpiY / kTenthMmPerInch : m_pixelRatio;
 }
 
 double CxDC::DevicePixelsPerUnitX() const

@@ -54,12 +54,13 @@ using CxClipState = std::optional<CxRectF>;
 // (CxPainterDC) or list them (CxRecordingDC).
 //
 // Mapping: device = (logical - window origin) * scale + viewport origin, with
-// scale = dpi / 254 per 0.1 mm and y negated in CxMapMode::LoMetric, and 1 in
-// CxMapMode::Pixels. Coordinates are mapped here, not through a painter
-// transform, so text is never drawn mirrored. Device units are physical
-// pixels: on a high-density screen (device-pixel ratio r) the dpi is the
-// logical dpi times r, and positions in device-independent pixels (mouse
-// events) are multiplied by DevicePixelRatio() before DPtoLP.
+// scale = dpi / 254 per 0.1 mm and y negated in CxMapMode::LoMetric, and the
+// device-pixel ratio in CxMapMode::Pixels. Coordinates are mapped here, not
+// through a painter transform, so text is never drawn mirrored. Device units
+// are physical pixels: on a high-density screen (device-pixel ratio r) the
+// dpi is the logical dpi times r, and positions in device-independent pixels
+// (mouse events, widget geometry) are multiplied by r before DPtoLP or
+// SetViewportOrg.
 class CxDC {
 public:
     virtual ~CxDC() = default;

@@ -14,7 +14,8 @@ class QPainter;
 // a QPdfWriter page, at that device's resolution in physical pixels. The
 // painter's transform is set to undo the device-pixel ratio for the life of
 // the context (coordinates are mapped by CxDC) and its state is restored
-// afterwards. Pen, brush and font reach the painter only when they change.
+// afterwards. Pen, brush and font reach the painter only when they change,
+// so while the context lives, draw on the painter only through it.
 class CxPainterDC : public CxDC {
 public:
     explicit CxPainterDC(QPainter& painter);

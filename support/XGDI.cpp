@@ -33,7 +33,8 @@ CxLogFont FromQFont(const QFont& font, const CxDC& dc)
         lf = MakeLogFont(font.family().toStdString(), static_cast<int>(std::lround(font.pointSizeF() * 10)), dc, false);
     } else {
         lf.face = font.family().toStdString();
-        lf.height = -static_cast<int>(std::lround(font.pixelSize() / std::abs(dc.ScaleY())));
+        // pixelSize counts device-independent pixels.
+        lf.height = -static_cast<int>(std::lround(font.pixelSize() * dc.DevicePixelRatio() / std::abs(dc.ScaleY())));
     }
     lf.weight = font.weight();
     lf.italic = font.italic();
@@ -109,7 +110,7 @@ CDrawClip::~CDrawClip()
 CxLogFont MakeLogFont(std::string_view face, int tenthsOfPoint, const CxDC& dc, bool bold)
 {
     const double unitsPerInch =
-        dc.GetMapMode() == CxMapMode::LoMetric ? kTenthMmPerInch : dc.DpiY();
+        dc.GetMapMode() == CxMapMode::LoMetric ? kTenthMmPerInch : dc.DpiY() / dc.DevicePixelRatio();
     CxLogFont lf;
     lf.face = std::string(face);
     lf.height = -static_cast<int>(std::lround(tenthsOfPoint * unitsPerInch / kTenthsOfPointPerInch));

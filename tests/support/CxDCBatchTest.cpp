@@ -358,4 +358,27 @@ TEST(CxPainterDCPixelRatio, HighDensityImagesMapToPhysicalPixels)
     EXPECT_NEAR(denseText, 2 * plainText, 3);
 }
 
+TEST(CxPainterDCPixelRatio, PixelModeCountsTheWidgetsPixels)
+{
+    for (double ratio : {1.0, 2.0}) {
+        ImageCanvas canvas(200, 100, 96.0, ratio);
+        CxLogFont fromWindowFont;
+        {
+            QPainter painter(&canvas.Image());
+            CxPainterDC dc(painter);
+            dc.SetMapMode(CxMapMode::Pixels);
+            EXPECT_EQ(XGDI::MakeLogFont("ＭＳ ゴシック", 90, dc, false).height, -12) << ratio;  // 9 pt at 96 dpi
+            QFont window;
+            XGDI::CreateWindowFont("ＭＳ ゴシック", nullptr, window, 90, false);
+            XGDI::CDrawFont font(dc, window);
+            fromWindowFont = dc.GetFont();
+            dc.Line({0, 10}, {50, 10});
+        }
+        EXPECT_EQ(fromWindowFont.height, -12) << ratio;
+        const int row = static_cast<int>(10 * ratio);
+        EXPECT_EQ(canvas.InkRows(), std::make_pair(row, row)) << ratio;
+        EXPECT_EQ(canvas.InkInRow(row), static_cast<int>(50 * ratio)) << ratio;
+    }
+}
+
 } // namespace

@@ -9,8 +9,8 @@
 #include "model/CMeasures.h"
 #include "model/DAT_measure.h"
 #include "tools/Command.h"
-#include "../intake/PtyRecorder.h"
-#include "../intake/ReceiveTestSupport.h"
+#include "tests/common/PtyRecorder.h"
+#include "tests/common/ReceiveTestSupport.h"
 
 namespace {
 

@@ -1,0 +1,85 @@
+#include "dialogs/CDataFileDlg.h"
+
+#include "dialogs/NameLists.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+CDataFileDlg::CDataFileDlg(CCustomers& customers, const QString& caption, const QString& prompt,
+                           const QString& defaultText, QWidget* parent)
+    : QDialog(parent)
+    , m_customers(customers)
+{
+    setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(prompt, this));
+    auto* form = new QFormLayout;
+    m_pCustomers = new QComboBox(this);
+    m_pCustomers->setObjectName("1065");
+    m_pMeasNames = new QComboBox(this);
+    m_pMeasNames->setObjectName("1066");
+    form->addRow(QStringLiteral("需要家名称："), m_pCustomers);
+    form->addRow(QStringLiteral("測定名称："), m_pMeasNames);
+    layout->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    auto* run = new QPushButton(defaultText, this);
+    run->setObjectName("1");
+    run->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    cancel->setObjectName("2");
+    buttons->addStretch();
+    buttons->addWidget(run);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    connect(m_pCustomers, &QComboBox::currentIndexChanged, this, &CDataFileDlg::OnSelChangeCustomer);
+    connect(run, &QPushButton::clicked, this, &CDataFileDlg::OnDefaultClicked);
+    connect(cancel, &QPushButton::clicked, this, &CDataFileDlg::reject);
+}
+
+void CDataFileDlg::showEvent(QShowEvent* event)
+{
+    if (!m_bInitialised) {
+        m_bInitialised = true;
+        FillNames(m_pCustomers, m_customers);
+        m_nCustomer = 0;
+        PushSelections();
+        OnSelChangeCustomer();
+    }
+    QDialog::showEvent(event);
+}
+
+void CDataFileDlg::ReadSelections()
+{
+    m_nCustomer = m_pCustomers->currentIndex();
+    m_nMeasName = m_pMeasNames->currentIndex();
+}
+
+void CDataFileDlg::PushSelections()
+{
+    const QSignalBlocker quietCustomers(m_pCustomers);
+    m_pCustomers->setCurrentIndex(m_nCustomer < m_pCustomers->count() ? m_nCustomer : -1);
+    m_pMeasNames->setCurrentIndex(m_nMeasName < m_pMeasNames->count() ? m_nMeasName : -1);
+}
+
+void CDataFileDlg::OnSelChangeCustomer()
+{
+    ReadSelections();
+    if (m_nCustomer < 0)
+        return;
+    FillNames(m_pMeasNames, SelectedCustomer());
+    m_nMeasName = 0;
+    PushSelections();
+}
+
+void CDataFileDlg::OnDefaultClicked()
+{
+    ReadSelections();
+    if (m_nCustomer < 0 || m_nMeasName < 0)
+        return;
+    OnDefaultButton();
+}
