@@ -6,10 +6,11 @@
 #include "intake/RecordParser.h"
 #include "store/CKVZViewDoc.h"
 #include "store/KVZHints.h"
-#include "support/CxTxtFile.h"
 #include "tests/common/QtTestSupport.h"
 
 #include <QImage>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,11 @@ namespace {
 CMeasure SampleMeasure(bool mostTriggers)
 {
     CMeasures measures;
-    CxTxtFile file;
-    file.SetPath(KVZ_SOURCE_DIR "/samples/sample.txt");
-    EXPECT_EQ(file.Open(), 0);
+    std::FILE* file = std::fopen(KVZ_SOURCE_DIR "/samples/sample.txt", "rb");
+    EXPECT_NE(file, nullptr);
     CRecordParser parser(measures);
     ReadRecordFile(file, parser);
+    std::fclose(file);
     measures.BuildDerived(true, nullptr);
     const auto count = [&](int i) {
         const CMeasure& m = measures.GetAt(i);
