@@ -13,6 +13,8 @@ constexpr int kDotPen = 1;
 constexpr int kMarkPen = 4;
 constexpr int kDotHalf = 7;
 constexpr int kMarkHalf = 10;
+// Rows to a column from which column ends snap to the pyramid's blocks.
+constexpr int kSnapRowsPerColumn = 64;
 
 } // namespace
 
@@ -52,10 +54,14 @@ int CIntervalPlot::DeviceColumn(int x) const
 }
 
 // Rows are in time order, so the rows of one device column are a run; each
-// run's end is found by bisection.
+// run's end is found by bisection. With many rows to a column the ends snap
+// to the pyramid's blocks of 16 rows (a few minutes at most, far less than a
+// column), so each column is answered from whole blocks without reading rows.
 void CIntervalPlot::BuildColumns()
 {
     m_columns.clear();
+    const int columns = std::max(1, m_dc.LPtoDP(m_graph.m_rcPlot).width());
+    const bool snap = (m_nLast - m_nFirst) / columns >= kSnapRowsPerColumn;
     for (int i = m_nFirst; i < m_nLast;) {
         const int x = XOfRow(i);
         const int column = DeviceColumn(x);
@@ -67,6 +73,10 @@ void CIntervalPlot::BuildColumns()
                 hi = mid;
             else
                 lo = mid + 1;
+        }
+        if (snap && lo < m_nLast) {
+            const int snapped = (lo + CIntervalPyramid::kFactor / 2) / CIntervalPyramid::kFactor * CIntervalPyramid::kFactor;
+            lo = std::clamp(snapped, i + 1, m_nLast);
         }
         m_columns.push_back({x, XOfRow(lo - 1), i, lo});
         i = lo;
@@ -281,6 +291,15 @@ void CIntervalPlot::ColumnBands(const std::vector<CEnvelope>& envelopes, const Q
             extents.push_back({static_cast<double>(column.x), static_cast<double>(column.xEnd),
                                static_cast<double>(m_graph.Y(env.lo)), static_cast<double>(m_graph.Y(env.hi))});
     }
+    // Slot centres and column ends are whole or half units apart: the shape's
+    // reach is looked up by twice the distance.
+    const auto steps = static_cast<std::size_t>(2 * shape.reach) + 1;
+    std::vector<double> ups(steps);
+    std::vector<double> downs(steps);
+    for (std::size_t k = 0; k < steps; ++k) {
+        ups[k] = shape.Up(static_cast<double>(k) / 2);
+        downs[k] = shape.Down(static_cast<double>(k) / 2);
+    }
     std::vector<CxRect> fills;
     fills.reserve(m_slots.size());
     std::size_t begin = 0;
@@ -293,8 +312,9 @@ void CIntervalPlot::ColumnBands(const std::vector<CEnvelope>& envelopes, const Q
         bool any = false;
         for (std::size_t j = begin; j < extents.size() && extents[j].x <= centre + shape.reach; ++j) {
             const double dx = std::max({0.0, extents[j].x - centre, centre - extents[j].xEnd});
-            const double up = extents[j].hi + shape.Up(dx);
-            const double down = extents[j].lo - shape.Down(dx);
+            const auto k = static_cast<std::size_t>(2 * dx);
+            const double up = extents[j].hi + ups[k];
+            const double down = extents[j].lo - downs[k];
             top = any ? std::max(top, up) : up;
             bottom = any ? std::min(bottom, down) : down;
             any = true;
