@@ -2,6 +2,7 @@
 
 #include "app/CAboutDlg.h"
 #include "app/CAppSettings.h"
+#include "app/CKVZViewApp.h"
 #include "app/CToolbarIcons.h"
 #include "graphs/CViewIntvalCtrl.h"
 #include "graphs/CViewIntvalGraph.h"
@@ -9,10 +10,12 @@
 #include "graphs/CViewTriggerGraph.h"
 #include "model/IErrorReporter.h"
 #include "sheets/CKVZViewView.h"
+#include "sheets/CSheetPane.h"
 #include "sheets/CViewIntvalSheet.h"
 #include "sheets/CViewTriggerSheet.h"
 #include "store/CKVZViewDoc.h"
 #include "store/KVZHints.h"
+#include "support/MessageBoxes.h"
 #include "support/ST_SplitterWnd.h"
 
 #include <QAction>
@@ -57,6 +60,7 @@ const CommandText kCommands[] = {
     {ID_FILE_PRINT_SETUP, "プリンタの設定(&R)...", "プリンタおよび印刷オプションを変更\n印刷設定"},
     {ID_DATA_IMPORT, "データのインポート(&I)...", "データのインポート\nデータのインポート"},
     {ID_DATA_EXPORT, "データのエクスポート(&O)...", "データのエクスポート\nデータのエクスポート"},
+    {ID_FILE_EXPORT_CSV, "CSVファイルに出力(&C)...", "表示中のシートの一覧をCSVファイルに出力\nCSVファイルに出力"},
     {ID_APP_EXIT, "アプリケーションの終了(&X)", "アプリケーションを終了し、ファイルの保存を指示\n終了"},
     {ID_CUSTOMER_INFO, "需要家情報(&C)...", "需要家情報\n需要家情報"},
     {ID_SETT_ENV, "環境設定(&E)...", "環境設定\n環境設定"},
@@ -76,8 +80,8 @@ const struct {
     const char* title;
     std::initializer_list<int> commands;
 } kMenus[] = {
-    {"ファイル(&F)", {ID_DATA_IMPORT, ID_DATA_EXPORT, 0, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP,
-                      0, ID_APP_EXIT}},
+    {"ファイル(&F)", {ID_DATA_IMPORT, ID_DATA_EXPORT, ID_FILE_EXPORT_CSV, 0, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
+                      ID_FILE_PRINT_SETUP, 0, ID_APP_EXIT}},
     {"データ(&D)", {ID_DATA_TRANSFER, 0, ID_CUSTOMER_INFO}},
     {"表示(&V)", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0, ID_VIEW_INTV_GRAPH, ID_VIEW_INTV_SHEET,
                   ID_VIEW_TRIG_GRAPH, ID_VIEW_TRIG_SHEET}},
@@ -179,6 +183,7 @@ void CMainFrame::CreateActions()
     connect(Action(ID_APP_EXIT), &QAction::triggered, this, &QWidget::close);
     connect(Action(ID_APP_ABOUT), &QAction::triggered, this, &CMainFrame::OnAppAbout);
     connect(Action(ID_DATA_TRANSFER), &QAction::triggered, this, &CMainFrame::OnDataTransfer);
+    connect(Action(ID_FILE_EXPORT_CSV), &QAction::triggered, this, &CMainFrame::OnExportCsv);
 }
 
 void CMainFrame::CreateMenus()
@@ -260,9 +265,13 @@ void CMainFrame::CreateSplitter()
     m_wndSplitter = new ST_SplitterWnd(0, this);
     m_pPrintView = new CKVZViewView(m_doc);
     m_wndSplitter->CreateMainSplitter(m_pPrintView);
-    m_wndSplitter->AddView(1, new CViewIntvalGraph(m_doc));
+    auto* intervalGraph = new CViewIntvalGraph(m_doc);
+    auto* triggerGraph = new CViewTriggerGraph(m_doc);
+    ConnectGraph(intervalGraph);
+    ConnectGraph(triggerGraph);
+    m_wndSplitter->AddView(1, intervalGraph);
     m_wndSplitter->AddView(1, new CViewIntvalSheet(m_doc));
-    m_wndSplitter->AddView(1, new CViewTriggerGraph(m_doc));
+    m_wndSplitter->AddView(1, triggerGraph);
     m_wndSplitter->AddView(1, new CViewTriggerSheet(m_doc));
     m_wndSplitter->AddView(0, new CViewIntvalCtrl(m_doc));
     m_wndSplitter->AddView(0, new CViewTriggerCtrl(m_doc));
@@ -274,6 +283,22 @@ void CMainFrame::CreateSplitter()
     });
     setCentralWidget(m_wndSplitter);
     ApplyPaneMode(1);
+}
+
+// The graph's cursor readout goes to the status bar; its notices are shown
+// and written to the application log.
+void CMainFrame::ConnectGraph(CGraphPane* graph)
+{
+    connect(graph, &CGraphPane::StatusText, this, [this](const QString& text) {
+        if (text.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(text);
+    });
+    connect(graph, &CGraphPane::Notice, this, [this](const QString& text) {
+        AppLog().WriteLine(text.toStdString());
+        MessageBoxes::ShowError(this, text);
+    });
 }
 
 void CMainFrame::CreateShortcuts()
@@ -326,6 +351,20 @@ void CMainFrame::UpdateCommandStates()
     Action(ID_DATA_TRANSFER)->setEnabled(static_cast<bool>(m_dataTransferDialog));
     for (const auto& [mode, id] : kPaneModeCommands)
         Action(id)->setChecked(m_doc.m_nPaneMode == mode);
+    Action(ID_FILE_EXPORT_CSV)->setEnabled(ShownSheet() != nullptr);
+}
+
+CSheetPane* CMainFrame::ShownSheet() const
+{
+    if (!m_wndSplitter)
+        return nullptr;
+    return qobject_cast<CSheetPane*>(m_wndSplitter->View(1, m_wndSplitter->CurrentView(1)));
+}
+
+void CMainFrame::OnExportCsv()
+{
+    if (CSheetPane* sheet = ShownSheet())
+        sheet->ExportCsv();
 }
 
 void CMainFrame::InitialUpdate()

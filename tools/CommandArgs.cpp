@@ -9,8 +9,17 @@ std::string CommandArgs::Option(const std::string& name, const std::string& fall
     return it == options.end() ? fallback : it->second;
 }
 
+namespace {
+
+bool Names(std::initializer_list<const char*> names, const std::string& arg)
+{
+    return std::any_of(names.begin(), names.end(), [&](const char* name) { return arg == name; });
+}
+
+}  // namespace
+
 bool SplitArgs(const std::vector<std::string>& args, std::initializer_list<const char*> valueOptions,
-               CommandArgs& split)
+               CommandArgs& split, std::initializer_list<const char*> flagOptions)
 {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -18,9 +27,11 @@ bool SplitArgs(const std::vector<std::string>& args, std::initializer_list<const
             split.positional.push_back(arg);
             continue;
         }
-        const bool known = std::any_of(valueOptions.begin(), valueOptions.end(),
-                                       [&](const char* name) { return arg == name; });
-        if (!known || i + 1 == args.size())
+        if (Names(flagOptions, arg)) {
+            split.options.emplace(arg, std::string());
+            continue;
+        }
+        if (!Names(valueOptions, arg) || i + 1 == args.size())
             return false;
         split.options.emplace(arg, args[++i]);
     }

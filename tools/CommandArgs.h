@@ -14,6 +14,7 @@ struct CommandArgs {
 };
 
 // Splits args; every option named in valueOptions takes the next argument as
-// its value. False on any other option or a missing value.
+// its value, one named in flagOptions stands alone (its value is empty).
+// False on any other option or a missing value.
 bool SplitArgs(const std::vector<std::string>& args, std::initializer_list<const char*> valueOptions,
-               CommandArgs& split);
+               CommandArgs& split, std::initializer_list<const char*> flagOptions = {});
