@@ -5,6 +5,8 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+#include "graphs/CGraphPane.h"
+#include "graphs/CViewIntvalGraph.h"
 #include "sheets/CIntvalSheetPage.h"
 #include "sheets/CSheetPageParts.h"
 #include "sheets/CTriggerSheetPage.h"
@@ -21,6 +23,27 @@ void CKVZViewView::SetGraphPageDrawers(GraphPageDrawer intervalGraph, GraphPageD
 {
     m_drawIntervalGraph = std::move(intervalGraph);
     m_drawTriggerGraph = std::move(triggerGraph);
+}
+
+namespace {
+
+// A graph view draws its graph page when its page state says so.
+CKVZViewView::GraphPageDrawer GraphPageOf(CGraphPane& view)
+{
+    return [&view](CxDC& dc) {
+        if (auto* interval = dynamic_cast<CViewIntvalGraph*>(&view))
+            interval->m_nChOffset = 0;
+        view.m_bGraphPage = 1;
+        view.m_nSectionPage = 1;
+        view.OnDraw(dc);
+    };
+}
+
+} // namespace
+
+void CKVZViewView::SetGraphViews(CGraphPane& intervalGraph, CGraphPane& triggerGraph)
+{
+    SetGraphPageDrawers(GraphPageOf(intervalGraph), GraphPageOf(triggerGraph));
 }
 
 bool CKVZViewView::OnPreparePrinting(int pageHeight, std::string* error)

@@ -8,6 +8,7 @@
 #include "support/CxRect.h"
 #include "views/CDataPane.h"
 
+class CGraphPane;
 class CIntvalSheetPage;
 class CTriggerSheetPage;
 class CxDC;
@@ -31,6 +32,8 @@ public:
     ~CKVZViewView() override;
 
     void SetGraphPageDrawers(GraphPageDrawer intervalGraph, GraphPageDrawer triggerGraph);
+    // The graph pages drawn by the two graph views.
+    void SetGraphViews(CGraphPane& intervalGraph, CGraphPane& triggerGraph);
 
     // The job's callbacks, in this order. OnPreparePrinting takes the
     // printable height in 0.1 mm and counts the pages into the document;
