@@ -1,0 +1,90 @@
+// The print job on the default printer, through a real CUPS scheduler of the
+// test's own; the document that reaches the queue is read back with
+// poppler-utils. A program of its own: the scheduler's address has to be
+// set before anything in the process asks for printers.
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "graphs/CViewIntvalGraph.h"
+#include "graphs/CViewTriggerGraph.h"
+#include "sheets/CGetDateTime.h"
+#include "sheets/CKVZViewView.h"
+#include "sheets/CPrintCommands.h"
+#include "tests/common/PrivateCups.h"
+#include "tests/common/QtTestSupport.h"
+#include "tests/sheets/PdfText.h"
+#include "tests/sheets/SheetPageFixture.h"
+
+using namespace PrintTestData;
+
+namespace {
+
+constexpr int kJobTimeoutMs = 60000;
+
+class CupsPrintTest : public SheetPageFixture, public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (PrivateCups::MissingScheduler().isEmpty())
+            s_cups = std::make_unique<PrivateCups>();
+    }
+
+    static void TearDownTestSuite() { s_cups.reset(); }
+
+    void SetUp() override
+    {
+        const QString missing = PrivateCups::MissingScheduler();
+        if (!missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString();
+        ASSERT_TRUE(s_cups->IsRunning()) << s_cups->Error().toStdString();
+        m_view.SetGraphViews(m_intervalGraph, m_triggerGraph);
+    }
+
+    // The print command as the main window runs it: the range dialog,
+    // accepted as it opens, then the job on the window's printer.
+    void PrintCommand()
+    {
+        CPrintCommands commands(m_doc, m_view, m_printer, nullptr, [this](const std::string& line) { m_log += line; });
+        ModalWatch<CGetDateTime> accept([](CGetDateTime* dlg) { dlg->accept(); });
+        commands.OnFilePrint();
+        ASSERT_TRUE(accept.Seen());
+        ASSERT_EQ(m_log, "");
+    }
+
+    static std::unique_ptr<PrivateCups> s_cups;
+    CViewIntvalGraph m_intervalGraph{m_doc};
+    CViewTriggerGraph m_triggerGraph{m_doc};
+    CKVZViewView m_view{m_doc};
+    QPrinter m_printer{QPrinter::HighResolution};
+    std::string m_log;
+};
+
+std::unique_ptr<PrivateCups> CupsPrintTest::s_cups;
+
+} // namespace
+
+TEST_F(CupsPrintTest, TheJobOnTheDefaultPrinterReachesTheQueueWithEveryPage)
+{
+    ASSERT_EQ(QPrinterInfo::defaultPrinter().printerName(), QString::fromLatin1(PrivateCups::kQueue));
+    CMeasure m = Rows(100, 3);
+    m.m_triggers.Add(Trigger(1, RowTime(5), RowTime(6)));
+    m.m_triggers.Add(Trigger(2, RowTime(7), RowTime(8)));
+    GroupTriggers(m);
+    Show(m, RowTime(0), RowTime(99));
+    m_doc.m_nMarginTop = m_doc.m_nMarginBottom = 200;
+    m_doc.m_nMarginLeft = m_doc.m_nMarginRight = 150;
+
+    PrintCommand();
+    ASSERT_TRUE(s_cups->WaitForCompletedJobs(1, kJobTimeoutMs)) << s_cups->Error().toStdString();
+
+    const QString pdf = s_cups->Output();
+    const int pages = m_view.GetMaxPage();
+    ASSERT_EQ(PdfText::Pages(pdf), pages);
+    EXPECT_EQ(PdfText::Info(pdf, QStringLiteral("Page size")), QStringLiteral("595 x 842 pts (A4)"));
+    const QString today = QString::fromStdString(CTimeEx().Format("%Y/%m/%d"));
+    for (int page = 1; page <= pages; ++page)
+        EXPECT_TRUE(PdfText::Page(pdf, page).contains(today + QStringLiteral(" (%1/%2)").arg(page).arg(pages))) << page;
+}
