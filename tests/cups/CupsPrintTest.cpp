@@ -2,17 +2,22 @@
 // test's own; the document that reaches the queue is read back with
 // poppler-utils. A program of its own: the scheduler's address has to be
 // set before anything in the process asks for printers.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "graphs/CViewIntvalGraph.h"
 #include "graphs/CViewTriggerGraph.h"
 #include "sheets/CGetDateTime.h"
 #include "sheets/CKVZViewView.h"
 #include "sheets/CPrintCommands.h"
+#include "store/KVZHints.h"
 #include "tests/common/PrivateCups.h"
 #include "tests/common/QtTestSupport.h"
 #include "tests/sheets/PdfText.h"
@@ -54,6 +59,16 @@ protected:
         ASSERT_EQ(m_log, "");
     }
 
+    // A copy of the queue's document in build/print-pages, for looking at.
+    static QString KeepForLooking(const QString& received)
+    {
+        const QString kept = QStringLiteral(KVZ_BINARY_DIR "/print-pages/cups-job.pdf");
+        QDir().mkpath(QFileInfo(kept).path());
+        QFile::remove(kept);
+        EXPECT_TRUE(QFile::copy(received, kept));
+        return kept;
+    }
+
     static std::unique_ptr<PrivateCups> s_cups;
     CViewIntvalGraph m_intervalGraph{m_doc};
     CViewTriggerGraph m_triggerGraph{m_doc};
@@ -74,17 +89,33 @@ TEST_F(CupsPrintTest, TheJobOnTheDefaultPrinterReachesTheQueueWithEveryPage)
     m.m_triggers.Add(Trigger(2, RowTime(7), RowTime(8)));
     GroupTriggers(m);
     Show(m, RowTime(0), RowTime(99));
+    m_doc.UpdateAllViews(nullptr, KVZHint::kShow);
     m_doc.m_nMarginTop = m_doc.m_nMarginBottom = 200;
     m_doc.m_nMarginLeft = m_doc.m_nMarginRight = 150;
 
     PrintCommand();
     ASSERT_TRUE(s_cups->WaitForCompletedJobs(1, kJobTimeoutMs)) << s_cups->Error().toStdString();
 
-    const QString pdf = s_cups->Output();
-    const int pages = m_view.GetMaxPage();
-    ASSERT_EQ(PdfText::Pages(pdf), pages);
+    const QString pdf = KeepForLooking(s_cups->Output());
+    ASSERT_EQ(m_view.GetMaxPage(), 9);
+    ASSERT_EQ(PdfText::Pages(pdf), 9);
     EXPECT_EQ(PdfText::Info(pdf, QStringLiteral("Page size")), QStringLiteral("595 x 842 pts (A4)"));
     const QString today = QString::fromStdString(CTimeEx().Format("%Y/%m/%d"));
-    for (int page = 1; page <= pages; ++page)
-        EXPECT_TRUE(PdfText::Page(pdf, page).contains(today + QStringLiteral(" (%1/%2)").arg(page).arg(pages))) << page;
+    const struct {
+        int page;
+        std::vector<const char*> texts;
+    } expected[] = {
+        {1, {"インターバルデータ", "東京工場：第１変電所", "(mA)", "8月17日"}},
+        {2, {"インターバルデータ", "最大値（mA）", "CH4", "2014/08/17 10:00:00"}},
+        {5, {"CH5", "CH8", "2014/08/17 10:00:00"}},
+        {7, {"2014/08/18 04:45:00", "停電時データ（mA）", "2014/08/18 11:00:01 停電"}},
+        {8, {"トリガーデータ", "(mA)"}},
+        {9, {"トリガーデータ", "設定値（mA）", "2014/08/17", "* 101"}},
+    };
+    for (const auto& page : expected) {
+        const QString text = PdfText::Page(pdf, page.page);
+        EXPECT_TRUE(text.contains(today + QStringLiteral(" (%1/9)").arg(page.page))) << page.page;
+        for (const char* t : page.texts)
+            EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << page.page << " " << t << "\n" << text.toStdString();
+    }
 }
