@@ -226,6 +226,11 @@ bool PrivateCups::AddDefaultQueue()
            Run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), queue});
 }
 
+bool PrivateCups::RemoveQueue()
+{
+    return Run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), QString::fromLatin1(kQueue)});
+}
+
 bool PrivateCups::Run(const QString& tool, const QStringList& args, QString* output)
 {
     const QString program = FindTool(tool);

@@ -35,7 +35,12 @@ public:
     // Where the queue writes the document of its latest job.
     QString Output() const { return m_dir.filePath(QStringLiteral("out.pdf")); }
 
-    // Waits until `count` jobs have ended and none is waiting or printing;
+    // Adds the queue (again) as the default destination; takes it away.
+    bool AddDefaultQueue();
+    bool RemoveQueue();
+
+    // Waits until `count` jobs (counted since the queue was added) have
+    // ended and none is waiting or printing;
     // false (with the scheduler's log in Error()) when they have not within
     // timeoutMs.
     bool WaitForCompletedJobs(int count, int timeoutMs);
@@ -44,7 +49,6 @@ private:
     bool Start();
     bool WriteConfiguration();
     bool WaitForScheduler();
-    bool AddDefaultQueue();
     bool Run(const QString& tool, const QStringList& args, QString* output = nullptr);
     int JobCount(const QString& which);
     QString Path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }

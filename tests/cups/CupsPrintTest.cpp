@@ -45,6 +45,8 @@ protected:
         if (!missing.isEmpty())
             GTEST_SKIP() << missing.toStdString();
         ASSERT_TRUE(s_cups->IsRunning()) << s_cups->Error().toStdString();
+        // Each test starts with the queue there as the default destination.
+        ASSERT_TRUE(s_cups->AddDefaultQueue()) << s_cups->Error().toStdString();
         m_view.SetGraphViews(m_intervalGraph, m_triggerGraph);
     }
 
@@ -56,7 +58,16 @@ protected:
         ModalWatch<CGetDateTime> accept([](CGetDateTime* dlg) { dlg->accept(); });
         commands.OnFilePrint();
         ASSERT_TRUE(accept.Seen());
-        ASSERT_EQ(m_log, "");
+    }
+
+    void ShowRows()
+    {
+        CMeasure m = Rows(100, 3);
+        m.m_triggers.Add(Trigger(1, RowTime(5), RowTime(6)));
+        m.m_triggers.Add(Trigger(2, RowTime(7), RowTime(8)));
+        GroupTriggers(m);
+        Show(m, RowTime(0), RowTime(99));
+        m_doc.UpdateAllViews(nullptr, KVZHint::kShow);
     }
 
     // A copy of the queue's document in build/print-pages, for looking at.
@@ -84,16 +95,12 @@ std::unique_ptr<PrivateCups> CupsPrintTest::s_cups;
 TEST_F(CupsPrintTest, TheJobOnTheDefaultPrinterReachesTheQueueWithEveryPage)
 {
     ASSERT_EQ(QPrinterInfo::defaultPrinter().printerName(), QString::fromLatin1(PrivateCups::kQueue));
-    CMeasure m = Rows(100, 3);
-    m.m_triggers.Add(Trigger(1, RowTime(5), RowTime(6)));
-    m.m_triggers.Add(Trigger(2, RowTime(7), RowTime(8)));
-    GroupTriggers(m);
-    Show(m, RowTime(0), RowTime(99));
-    m_doc.UpdateAllViews(nullptr, KVZHint::kShow);
+    ShowRows();
     m_doc.m_nMarginTop = m_doc.m_nMarginBottom = 200;
     m_doc.m_nMarginLeft = m_doc.m_nMarginRight = 150;
 
     PrintCommand();
+    ASSERT_EQ(m_log, "");
     ASSERT_TRUE(s_cups->WaitForCompletedJobs(1, kJobTimeoutMs)) << s_cups->Error().toStdString();
 
     const QString pdf = KeepForLooking(s_cups->Output());
@@ -118,4 +125,18 @@ TEST_F(CupsPrintTest, TheJobOnTheDefaultPrinterReachesTheQueueWithEveryPage)
         for (const char* t : page.texts)
             EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << page.page << " " << t << "\n" << text.toStdString();
     }
+}
+
+TEST_F(CupsPrintTest, WithoutADefaultPrinterTheCommandSaysSoAndPrintsNothing)
+{
+    ASSERT_TRUE(s_cups->RemoveQueue()) << s_cups->Error().toStdString();
+    ASSERT_TRUE(QPrinterInfo::defaultPrinter().isNull());
+    ShowRows();
+    QFile::remove(s_cups->Output());
+    MessageAnswer answer(QMessageBox::Ok);
+    PrintCommand();
+    EXPECT_EQ(answer.Text(), QString::fromUtf8(CKVZViewView::kNoPrinter));
+    EXPECT_EQ(answer.Icon(), QMessageBox::Critical);
+    EXPECT_NE(m_log.find(CKVZViewView::kNoPrinter), std::string::npos) << m_log;
+    EXPECT_FALSE(QFile::exists(s_cups->Output()));
 }
