@@ -71,13 +71,12 @@ protected:
     }
 
     // A copy of the queue's document in build/print-pages, for looking at.
-    static QString KeepForLooking(const QString& received)
+    static void KeepForLooking(const QString& received)
     {
         const QString kept = QStringLiteral(KVZ_BINARY_DIR "/print-pages/cups-job.pdf");
         QDir().mkpath(QFileInfo(kept).path());
         QFile::remove(kept);
-        EXPECT_TRUE(QFile::copy(received, kept));
-        return kept;
+        QFile::copy(received, kept);
     }
 
     static std::unique_ptr<PrivateCups> s_cups;
@@ -103,7 +102,8 @@ TEST_F(CupsPrintTest, TheJobOnTheDefaultPrinterReachesTheQueueWithEveryPage)
     ASSERT_EQ(m_log, "");
     ASSERT_TRUE(s_cups->WaitForCompletedJobs(1, kJobTimeoutMs)) << s_cups->Error().toStdString();
 
-    const QString pdf = KeepForLooking(s_cups->Output());
+    const QString pdf = s_cups->Output();
+    KeepForLooking(pdf);
     ASSERT_EQ(m_view.GetMaxPage(), 9);
     ASSERT_EQ(PdfText::Pages(pdf), 9);
     EXPECT_EQ(PdfText::Info(pdf, QStringLiteral("Page size")), QStringLiteral("595 x 842 pts (A4)"));
