@@ -189,7 +189,8 @@ bool PrivateCups::WriteConfiguration()
                                                           "StateDir %4\n"
                                                           "ErrorLog %5/error_log\n"
                                                           "AccessLog %5/access_log\n"
-                                                          "PageLog %5/page_log\n")
+                                                          "PageLog %5/page_log\n"
+                                                          "Printcap %1/printcap\n")
                                                .arg(m_dir.path(), Path("spool"), Path("cache"), Path("state"),
                                                     Path("log"));
     if (!WriteText(Path("cupsd.conf"), cupsd) || !WriteText(Path("cups-files.conf"), files) ||
@@ -257,12 +258,15 @@ int PrivateCups::JobCount(const QString& which)
 
 bool PrivateCups::WaitForCompletedJobs(int count, int timeoutMs)
 {
+    m_error.clear();
     const bool done = WaitUntil(timeoutMs, [this, count] {
         return JobCount(QStringLiteral("not-completed")) == 0 && JobCount(QStringLiteral("completed")) >= count;
     });
     if (!done)
         m_error = QStringLiteral("the queue did not complete %1 job(s) in %2 ms").arg(count).arg(timeoutMs) + LogTail();
-    return done;
+    else if (!QFile::exists(Output()))
+        m_error = QStringLiteral("the queue's jobs ended without a document") + LogTail();
+    return m_error.isEmpty();
 }
 
 QString PrivateCups::LogTail() const

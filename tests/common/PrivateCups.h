@@ -40,9 +40,9 @@ public:
     bool RemoveQueue();
 
     // Waits until `count` jobs (counted since the queue was added) have
-    // ended and none is waiting or printing;
-    // false (with the scheduler's log in Error()) when they have not within
-    // timeoutMs.
+    // ended and none is waiting or printing. False, with the scheduler's log
+    // in Error(), when they have not within timeoutMs or left no document
+    // (a filter missing or failing).
     bool WaitForCompletedJobs(int count, int timeoutMs);
 
 private:
