@@ -20,7 +20,7 @@
 #include "store/KVZHints.h"
 #include "tests/common/PrivateCups.h"
 #include "tests/common/QtTestSupport.h"
-#include "tests/sheets/PdfText.h"
+#include "tests/common/PdfText.h"
 #include "tests/sheets/SheetPageFixture.h"
 
 using namespace PrintTestData;

@@ -9,7 +9,7 @@
 #include "support/CxRecordingDC.h"
 #include "tests/common/QtTestSupport.h"
 #include "tests/common/TestFiles.h"
-#include "tests/sheets/PdfText.h"
+#include "tests/common/PdfText.h"
 #include "tests/sheets/SheetPageFixture.h"
 
 using namespace PrintTestData;
