@@ -5,6 +5,7 @@
 #include "store/CKVZViewDoc.h"
 #include "store/KVZHints.h"
 #include "sheets/SheetFonts.h"
+#include "support/CFileFolders.h"
 #include "support/MessageBoxes.h"
 
 #include <QApplication>
@@ -169,9 +170,12 @@ void CSheetPane::ExportCsv()
     }
     const QString cp932 = QString::fromUtf8(kCsvFilterCp932);
     QString filter = cp932;
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("CSVファイルに出力"), proposed,
+    CFileFolders& folders = CFileFolders::Shared();
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("CSVファイルに出力"),
+                                                      folders.StartPath(CFileFolders::kCsv, proposed),
                                                       cp932 + QStringLiteral(";;") + QString::fromUtf8(kCsvFilterUtf8),
                                                       &filter);
+    folders.Remember(CFileFolders::kCsv, path);
     if (path.isEmpty())
         return;
     ExportCsvTo(*list, QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".csv") : path, filter == cp932 ? CsvEncoding::cp932 : CsvEncoding::utf8);
