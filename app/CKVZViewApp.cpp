@@ -68,6 +68,8 @@ CKVZViewApp::~CKVZViewApp()
 {
     m_frame.reset();
     m_doc.reset();
+    if (m_previousFolderKeeper)
+        CFileFolders::Shared().SetKeeper(*m_previousFolderKeeper);
     SetErrorReporter(m_previousReporter);
 }
 
@@ -137,6 +139,7 @@ void CKVZViewApp::InitEnvironment(const QString& homeDir)
         AppLog().Write("前回異常終了", true, true);
     settings.WriteRunningNum(0);
     settings.WriteVersion();
+    m_previousFolderKeeper = CFileFolders::Shared().SetKeeper(&settings);
 }
 
 void CKVZViewApp::ConfigureLog()

@@ -15,6 +15,8 @@
 #include "sheets/CViewTriggerSheet.h"
 #include "store/CKVZViewDoc.h"
 #include "store/KVZHints.h"
+#include "support/CElidingComboBox.h"
+#include "support/CFileFolders.h"
 #include "support/MessageBoxes.h"
 #include "support/ST_SplitterWnd.h"
 
@@ -228,9 +230,9 @@ void CMainFrame::CreateDialogBar()
     layout->setContentsMargins(4, 2, 4, 2);
     const auto addCombo = [&](const char* label, int width) {
         layout->addWidget(new QLabel(QString::fromUtf8(label), bar));
-        auto* combo = new QComboBox(bar);
-        combo->setMinimumWidth(width);
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        // Fixed widths keep 表示 in its place whatever names the store holds.
+        auto* combo = new CElidingComboBox(bar);
+        combo->setFixedWidth(width);
         layout->addWidget(combo);
         return combo;
     };
@@ -524,7 +526,10 @@ void CMainFrame::OnFileNew()
 
 void CMainFrame::OnFileOpen()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), kFileFilter);
+    CFileFolders& folders = CFileFolders::Shared();
+    const QString path =
+        QFileDialog::getOpenFileName(this, QString(), folders.StartPath(CFileFolders::kStore), kFileFilter);
+    folders.Remember(CFileFolders::kStore, path);
     if (!path.isEmpty())
         OpenDocumentFile(path);
 }
@@ -532,8 +537,12 @@ void CMainFrame::OnFileOpen()
 void CMainFrame::OnFileSave()
 {
     QString path = Utf8(m_doc.GetPathName());
-    if (path.isEmpty())
-        path = QFileDialog::getSaveFileName(this, QString(), Utf8(m_doc.GetTitle()), kFileFilter);
+    if (path.isEmpty()) {
+        CFileFolders& folders = CFileFolders::Shared();
+        const QString proposed = folders.StartPath(CFileFolders::kStore, Utf8(m_doc.GetTitle()));
+        path = QFileDialog::getSaveFileName(this, QString(), proposed, kFileFilter);
+        folders.Remember(CFileFolders::kStore, path);
+    }
     if (path.isEmpty())
         return;
     if (m_doc.OnSaveDocument(path.toStdString()))

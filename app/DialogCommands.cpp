@@ -5,11 +5,11 @@
 #include "app/CMainFrame.h"
 #include "settings/CSetSerial.h"
 #include "settings/CSettEnv.h"
-#include "store/CDatTensou.h"
-#include "store/CInData.h"
+#include "dialogs/CDatTensou.h"
+#include "dialogs/CInData.h"
 #include "store/CKVZViewDoc.h"
-#include "store/COutData.h"
-#include "store/CSettCustomers.h"
+#include "dialogs/COutData.h"
+#include "dialogs/CSettCustomers.h"
 #include "store/KVZHints.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // A million-line recorder file read through the receive dialog, against
 // the same file through `kvztool parse --summary`.
-#include "intake/CCommRead.h"
+#include "dialogs/CCommRead.h"
 #include "tools/Command.h"
 
 #include <QApplication>

@@ -103,9 +103,14 @@ void CIntvalSheetPage::Draw(CxDC& dc, const CxRect& print, const CPrintPage& pag
 // overflow its column, so dates shrink to fit the date column there.
 CIntvalSheetPage::CRowFonts CIntvalSheetPage::RowFonts(CxDC& dc, const CIntvalColumns& columns) const
 {
+    const int width = columns.right - columns.left;
+    if (m_fonts && m_fonts->first == width)
+        return m_fonts->second;
     const int height = m_nLineHeight - 10;
-    const CxLogFont value = FittedGothic(dc, "123456789", columns.right - columns.left, height);
-    return {value, ShrunkToFit(dc, value, "9999/99/99 99:99:99", columns.dateRight - columns.left - 10, height)};
+    const CxLogFont value = FittedGothic(dc, "123456789", width, height);
+    m_fonts.emplace(width, CRowFonts{value, ShrunkToFit(dc, value, "9999/99/99 99:99:99",
+                                                         columns.dateRight - columns.left - 10, height)});
+    return m_fonts->second;
 }
 
 int CIntvalSheetPage::DrawHeaderBlock(CxDC& dc, const CxRect& print) const

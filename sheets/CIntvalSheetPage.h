@@ -1,5 +1,7 @@
 #pragma once
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "model/CTimeEx.h"
 #include "sheets/CPrintPlan.h"
@@ -57,6 +59,8 @@ private:
 
     const CKVZViewDoc& m_doc;
     int m_nLineHeight;
+    // Every page of a job has the same rectangle: the fitting is done once.
+    mutable std::optional<std::pair<int, CRowFonts>> m_fonts;
     double m_dMax[8] = {};
     CTimeEx m_tmMax[8];
 };

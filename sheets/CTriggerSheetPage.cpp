@@ -55,17 +55,27 @@ void CTriggerSheetPage::Draw(CxDC& dc, const CxRect& print, const CPrintPage& pa
     const CTriggerColumns columns(print);
     const int tableTop = DrawHeaderBlock(dc, print);
     int y = DrawTableHeader(dc, columns, tableTop);
-    const CxLogFont font = FittedGothic(dc, "123456789", print.right - print.left, m_nLineHeight - 10);
-    const CxLogFont timeFont = FittedGothic(dc, "9999/99/99-", columns.channelWidth, m_nLineHeight - 10);
-    // The value font fills a row; the labels shrink where the column is narrower.
-    const CxLogFont labelFont = ShrunkToFit(dc, font, "検出時間", columns.labelWidth - 10, m_nLineHeight - 10);
+    const CGroupFonts fonts = GroupFonts(dc, columns);
     const CTriggerGrps& groups = m_doc.ShownMeasure().m_grpStd;
     for (int g = page.rowBegin; g < page.rowEnd; ++g) {
         const CTriggerGrp& group = groups.GetAt(g);
         if (CPrintPlan::GroupInRange(group, m_doc.m_tmPrintFrom, m_doc.m_tmPrintTo))
-            y = DrawGroup(dc, columns, y, group, {font, labelFont, timeFont});
+            y = DrawGroup(dc, columns, y, group, fonts);
     }
     DrawGridLines(dc, columns, tableTop, y);
+}
+
+// The value font fills a row; the labels shrink where their column is narrower.
+CTriggerSheetPage::CGroupFonts CTriggerSheetPage::GroupFonts(CxDC& dc, const CTriggerColumns& columns) const
+{
+    const int width = columns.right - columns.left;
+    if (m_fonts && m_fonts->first == width)
+        return m_fonts->second;
+    const int height = m_nLineHeight - 10;
+    const CxLogFont value = FittedGothic(dc, "123456789", width, height);
+    m_fonts.emplace(width, CGroupFonts{value, ShrunkToFit(dc, value, "検出時間", columns.labelWidth - 10, height),
+                                       FittedGothic(dc, "9999/99/99-", columns.channelWidth, height)});
+    return m_fonts->second;
 }
 
 int CTriggerSheetPage::DrawHeaderBlock(CxDC& dc, const CxRect& print) const

@@ -1,5 +1,7 @@
 #pragma once
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "sheets/CPrintPlan.h"
 #include "support/CxDC.h"
@@ -39,6 +41,7 @@ private:
         CxLogFont label;
         CxLogFont time;
     };
+    CGroupFonts GroupFonts(CxDC& dc, const CTriggerColumns& columns) const;
     int DrawHeaderBlock(CxDC& dc, const CxRect& print) const;
     int DrawTableHeader(CxDC& dc, const CTriggerColumns& columns, int top) const;
     // Returns the y below the group.
@@ -48,4 +51,6 @@ private:
 
     const CKVZViewDoc& m_doc;
     int m_nLineHeight;
+    // Every page of a job has the same rectangle: the fitting is done once.
+    mutable std::optional<std::pair<int, CGroupFonts>> m_fonts;
 };

@@ -77,10 +77,11 @@ bool ReadOptions(const std::vector<std::string>& args, SheetOptions& options)
     options.customer = split.Option("--customer");
     options.name = split.Option("--name");
     options.hasCustomerAndName = split.options.count("--customer") && split.options.count("--name");
+    // Only the trigger list has orders; elsewhere --order is ignored.
     const std::string order = split.Option("--order", "0");
-    if (order != "0" && order != "1" && order != "2")
+    if (options.kind == Kind::trigger && order != "0" && order != "1" && order != "2")
         return false;
-    options.order = order[0] - '0';
+    options.order = options.kind == Kind::trigger ? order[0] - '0' : 0;
     const std::string encoding = split.Option("--encoding", "utf-8");
     if (encoding != "utf-8" && encoding != "cp932")
         return false;

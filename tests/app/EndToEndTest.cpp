@@ -4,14 +4,14 @@
 #include "app/CKVZViewApp.h"
 #include "app/CMainFrame.h"
 #include "model/DAT_measure.h"
-#include "store/CDatTensou.h"
-#include "store/CInData.h"
+#include "dialogs/CDatTensou.h"
+#include "dialogs/CInData.h"
 #include "store/CKVZViewDoc.h"
-#include "store/COutData.h"
-#include "store/CSettCustomers.h"
+#include "dialogs/COutData.h"
+#include "dialogs/CSettCustomers.h"
 #include "tests/common/QtTestSupport.h"
-#include "tests/store/DialogDrivers.h"
-#include "tests/store/RecorderFile.h"
+#include "tests/common/DialogDrivers.h"
+#include "tests/common/RecorderFile.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 #include "intake/CxComPort.h"
 #include "model/CMeasures.h"
 #include "support/OpenFileRetry.h"
-#include "PtyRecorder.h"
-#include "ReceiveTestSupport.h"
+#include "tests/common/PtyRecorder.h"
+#include "tests/common/ReceiveTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "intake/CxComPort.h"
 #include "intake/CComoneterm.h"
 #include "intake/CPortMap.h"
-#include "PtyRecorder.h"
+#include "tests/common/PtyRecorder.h"
 
 #include <QSerialPort>
 

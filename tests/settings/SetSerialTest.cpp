@@ -2,7 +2,7 @@
 #include "settings/CSetSerial.h"
 #include "support/CxInformationDlg.h"
 #include "tests/common/QtTestSupport.h"
-#include "tests/intake/PtyRecorder.h"
+#include "tests/common/PtyRecorder.h"
 
 #include <QComboBox>
 #include <QPushButton>

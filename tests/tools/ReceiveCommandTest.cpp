@@ -9,8 +9,8 @@
 #include "model/CMeasures.h"
 #include "model/DAT_measure.h"
 #include "tools/Command.h"
-#include "../intake/PtyRecorder.h"
-#include "../intake/ReceiveTestSupport.h"
+#include "tests/common/PtyRecorder.h"
+#include "tests/common/ReceiveTestSupport.h"
 
 namespace {
 
@@ -69,6 +69,15 @@ TEST_F(ReceiveCommand, FailedSessionWritesNothing)
     const ToolRun run = Run({m_pty.Device(), m_out}, "1,SF,0,0060\r1,R5,1408233600,1\r");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("設定超え無しで復帰が発生しています，処理できません\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(m_out));
+}
+
+TEST_F(ReceiveCommand, DataWithoutAMeasurementIsSaidAndWritesNothing)
+{
+    const ToolRun run = Run({m_pty.Device(), m_out}, "EOF\r");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("測定データが見つかりませんでした\n"), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty());
     EXPECT_FALSE(std::filesystem::exists(m_out));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Drivers for the modal dialogs the store dialogs open: file dialogs and the
 // receive dialog reading a recorder file.
-#include "intake/CCommRead.h"
+#include "dialogs/CCommRead.h"
 #include "tests/common/QtTestSupport.h"
 
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "store/CInData.h"
+#include "dialogs/CInData.h"
 
 #include "model/DAT_measure.h"
 #include "store/ImportName.h"

@@ -1,6 +1,6 @@
-#include "intake/CCommRead.h"
+#include "dialogs/CCommRead.h"
 
-#include "intake/CCommReadList.h"
+#include "dialogs/CCommReadList.h"
 #include "model/ILogSink.h"
 #include "support/CPictureEx.h"
 #include "support/PumpMessages.h"

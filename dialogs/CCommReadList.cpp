@@ -1,4 +1,4 @@
-#include "intake/CCommReadList.h"
+#include "dialogs/CCommReadList.h"
 
 #include <iterator>
 

@@ -1,8 +1,8 @@
-#include "store/CDatTensou.h"
+#include "dialogs/CDatTensou.h"
 #include "tests/common/QtTestSupport.h"
-#include "tests/store/DialogDrivers.h"
-#include "tests/store/RecorderFile.h"
-#include "tests/store/StoreTestData.h"
+#include "tests/common/DialogDrivers.h"
+#include "tests/common/RecorderFile.h"
+#include "tests/common/StoreTestData.h"
 
 #include <QComboBox>
 #include <QListWidget>

@@ -1,8 +1,8 @@
-#include "store/CSettChName.h"
-#include "store/CSettCustomers.h"
-#include "store/NameEntry.h"
+#include "dialogs/CSettChName.h"
+#include "dialogs/CSettCustomers.h"
+#include "dialogs/NameEntry.h"
 #include "tests/common/QtTestSupport.h"
-#include "tests/store/StoreTestData.h"
+#include "tests/common/StoreTestData.h"
 
 #include <QLineEdit>
 #include <QListWidget>

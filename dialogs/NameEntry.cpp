@@ -1,4 +1,4 @@
-#include "store/NameEntry.h"
+#include "dialogs/NameEntry.h"
 
 #include "model/Cp932.h"
 #include "support/MessageBoxes.h"

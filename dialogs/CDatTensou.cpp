@@ -1,6 +1,6 @@
-#include "store/CDatTensou.h"
+#include "dialogs/CDatTensou.h"
 
-#include "store/NameLists.h"
+#include "dialogs/NameLists.h"
 #include "support/MessageBoxes.h"
 #include "support/OkCancelButtons.h"
 

@@ -1,6 +1,6 @@
-#include "store/CDataFileDlg.h"
+#include "dialogs/CDataFileDlg.h"
 
-#include "store/NameLists.h"
+#include "dialogs/NameLists.h"
 
 #include <QComboBox>
 #include <QFormLayout>

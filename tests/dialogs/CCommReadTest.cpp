@@ -1,10 +1,10 @@
-#include "intake/CCommRead.h"
-#include "intake/CCommReadList.h"
+#include "dialogs/CCommRead.h"
+#include "dialogs/CCommReadList.h"
 #include "intake/CPortMap.h"
 #include "model/ILogSink.h"
 #include "support/CPictureEx.h"
-#include "PtyRecorder.h"
-#include "ReceiveTestSupport.h"
+#include "tests/common/PtyRecorder.h"
+#include "tests/common/ReceiveTestSupport.h"
 
 #include <QLabel>
 #include <QListView>

@@ -1,4 +1,4 @@
-#include "store/COutData.h"
+#include "dialogs/COutData.h"
 
 #include "model/DAT_measure.h"
 #include "support/MessageBoxes.h"

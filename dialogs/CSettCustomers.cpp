@@ -1,9 +1,9 @@
-#include "store/CSettCustomers.h"
+#include "dialogs/CSettCustomers.h"
 
-#include "store/CSettChName.h"
-#include "store/DialogFont.h"
-#include "store/NameLists.h"
-#include "store/NameEntry.h"
+#include "dialogs/CSettChName.h"
+#include "dialogs/DialogFont.h"
+#include "dialogs/NameLists.h"
+#include "dialogs/NameEntry.h"
 #include "support/MessageBoxes.h"
 #include "support/OkCancelButtons.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "store/CDataFileDlg.h"
+#include "dialogs/CDataFileDlg.h"
 
 // "データのインポート": reads a measurement data file and files it under the
 // chosen customer as a new measurement name (N, or N1, N2 ... when N is

@@ -1,5 +1,5 @@
 #pragma once
-#include "store/CDataFileDlg.h"
+#include "dialogs/CDataFileDlg.h"
 
 // "データのエクスポート": writes the chosen measurement name to a
 // measurement data file.

@@ -1,7 +1,7 @@
-#include "store/CSettChName.h"
+#include "dialogs/CSettChName.h"
 
-#include "store/DialogFont.h"
-#include "store/NameEntry.h"
+#include "dialogs/DialogFont.h"
+#include "dialogs/NameEntry.h"
 #include "support/OkCancelButtons.h"
 
 #include <QDialogButtonBox>

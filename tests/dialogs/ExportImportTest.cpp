@@ -1,9 +1,9 @@
 #include "model/DAT_measure.h"
-#include "store/CInData.h"
-#include "store/COutData.h"
+#include "dialogs/CInData.h"
+#include "dialogs/COutData.h"
 #include "tests/common/QtTestSupport.h"
-#include "tests/store/DialogDrivers.h"
-#include "tests/store/StoreTestData.h"
+#include "tests/common/DialogDrivers.h"
+#include "tests/common/StoreTestData.h"
 
 #include <QComboBox>
 #include <QFileDialog>

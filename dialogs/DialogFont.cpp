@@ -1,4 +1,4 @@
-#include "store/DialogFont.h"
+#include "dialogs/DialogFont.h"
 
 #include "support/CxFontSubstitutes.h"
 #include "support/XGDI.h"

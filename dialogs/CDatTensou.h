@@ -1,5 +1,5 @@
 #pragma once
-#include "intake/CCommRead.h"
+#include "dialogs/CCommRead.h"
 #include "model/CCustomers.h"
 
 #include <QDialog>
