@@ -57,10 +57,20 @@ void CellText(CxDC& dc, std::string_view text, CxRect rc, const CxLogFont& font,
     dc.DrawText(text, rc, align | CxDT::VCenter | CxDT::SingleLine);
 }
 
+// A line longer than its band (long names, narrow paper) is set smaller
+// rather than cut off.
 void BandText(CxDC& dc, std::string_view text, CxRect rc, const char* face, int tenthsOfPoint, unsigned align,
               bool bold)
 {
-    CellText(dc, text, rc, XGDI::MakeLogFont(face, tenthsOfPoint, dc, bold), align);
+    CxLogFont font = XGDI::MakeLogFont(face, tenthsOfPoint, dc, bold);
+    bool tooWide = false;
+    {
+        XGDI::CDrawFont select(dc, font);
+        tooWide = dc.GetTextExtent(text).cx > rc.right - rc.left;
+    }
+    if (tooWide)
+        XGDI::FitFontToRect(font, text, dc, rc);
+    CellText(dc, text, rc, font, align);
 }
 
 int DrawHeaderTop(CxDC& dc, const CxRect& print, const char* title, const CKVZViewDoc& doc)

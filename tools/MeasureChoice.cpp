@@ -23,11 +23,11 @@ std::string ReadMeasureChoice(const std::string& command, const std::string& pat
     const int c = choice.store.m_customers.Find(customer, &found);
     if (!found)
         return command + ": no customer " + customer;
-    const CCustomer& names = choice.store.m_customers.GetAt(c);
+    CCustomer& names = choice.store.m_customers.ElementAt(c);
     const int n = names.Find(name, &found);
     if (!found)
         return command + ": no measurement name " + name;
     choice.customer = names.m_strName;
-    choice.names = &names.GetAt(n);
+    choice.names = &names.ElementAt(n);
     return {};
 }

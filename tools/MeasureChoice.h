@@ -9,7 +9,7 @@
 struct MeasureChoice {
     CStoreData store;      // the store read (defaults for a data file)
     CMeasures measures;    // a data file's measurement name
-    const CMeasures* names = nullptr;
+    CMeasures* names = nullptr;  // into measures or store
     std::string customer;  // empty for a data file
 };
 

@@ -154,16 +154,17 @@ std::unique_ptr<QApplication> EnsureApplication()
     return std::make_unique<QApplication>(argc, argv);
 }
 
-// The document the viewer would hold with the measurement shown: the store's
-// settings (a new store's for a data file), names and the print range.
-void ShowInDocument(const MeasureChoice& choice, const CMeasure& measure, CKVZViewDoc& doc)
+// The document the viewer would hold with measurement `index` shown: the
+// store's settings (a new store's for a data file) and the names. The
+// measurement and the store move into it: a large measurement is held once.
+void ShowInDocument(MeasureChoice& choice, int index, CKVZViewDoc& doc)
 {
-    static_cast<CStoreData&>(doc) = choice.store;
     doc.m_strCustomer = choice.customer;
     doc.m_strMeasName = choice.names->m_strName;
     for (int ch = 0; ch < 8; ++ch)
         doc.m_strChName[ch] = choice.names->m_strChName[ch];
-    doc.m_measure = measure;
+    doc.m_measure = std::move(choice.names->ElementAt(index));
+    static_cast<CStoreData&>(doc) = std::move(choice.store);
 }
 
 } // namespace
@@ -211,7 +212,7 @@ int RunPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
     const std::unique_ptr<QApplication> app = EnsureApplication();
     CKVZViewDoc doc("");
-    ShowInDocument(choice, measure, doc);
+    ShowInDocument(choice, options.measure - 1, doc);
     if (options.hasMargins) {
         doc.m_nMarginTop = options.margins[0];
         doc.m_nMarginBottom = options.margins[1];

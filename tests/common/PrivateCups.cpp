@@ -220,6 +220,7 @@ bool PrivateCups::WaitForScheduler()
 bool PrivateCups::AddDefaultQueue()
 {
     const QString queue = QString::fromLatin1(kQueue);
+    QFile::remove(Output());
     return Run(QStringLiteral("lpadmin"),
                {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
                 QStringLiteral("file://") + Output(), QStringLiteral("-P"), Path("kvztest.ppd"), QStringLiteral("-o"),
@@ -247,26 +248,19 @@ bool PrivateCups::Run(const QString& tool, const QStringList& args, QString* out
     return false;
 }
 
-int PrivateCups::JobCount(const QString& which)
+bool PrivateCups::NoJobPending()
 {
     QString listing;
-    if (!Run(QStringLiteral("lpstat"), {QStringLiteral("-W"), which, QStringLiteral("-o"), QString::fromLatin1(kQueue)},
-             &listing))
-        return -1;
-    return static_cast<int>(listing.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
+    return Run(QStringLiteral("lpstat"), {QStringLiteral("-o"), QString::fromLatin1(kQueue)}, &listing) &&
+           listing.trimmed().isEmpty();
 }
 
-bool PrivateCups::WaitForCompletedJobs(int count, int timeoutMs)
+bool PrivateCups::WaitForDocument(int timeoutMs)
 {
-    m_error.clear();
-    const bool done = WaitUntil(timeoutMs, [this, count] {
-        return JobCount(QStringLiteral("not-completed")) == 0 && JobCount(QStringLiteral("completed")) >= count;
-    });
+    const bool done = WaitUntil(timeoutMs, [this] { return NoJobPending() && QFile::exists(Output()); });
     if (!done)
-        m_error = QStringLiteral("the queue did not complete %1 job(s) in %2 ms").arg(count).arg(timeoutMs) + LogTail();
-    else if (!QFile::exists(Output()))
-        m_error = QStringLiteral("the queue's jobs ended without a document") + LogTail();
-    return m_error.isEmpty();
+        m_error = QStringLiteral("the queue wrote no document within %1 ms").arg(timeoutMs) + LogTail();
+    return done;
 }
 
 QString PrivateCups::LogTail() const

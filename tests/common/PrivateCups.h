@@ -35,22 +35,22 @@ public:
     // Where the queue writes the document of its latest job.
     QString Output() const { return m_dir.filePath(QStringLiteral("out.pdf")); }
 
-    // Adds the queue (again) as the default destination; takes it away.
+    // Adds the queue (again) as the default destination, without the
+    // document of an earlier job; takes the queue away.
     bool AddDefaultQueue();
     bool RemoveQueue();
 
-    // Waits until `count` jobs (counted since the queue was added) have
-    // ended and none is waiting or printing. False, with the scheduler's log
-    // in Error(), when they have not within timeoutMs or left no document
-    // (a filter missing or failing).
-    bool WaitForCompletedJobs(int count, int timeoutMs);
+    // Waits until no job is waiting or printing and the queue has written a
+    // document. False, with the scheduler's log in Error(), when that has
+    // not happened within timeoutMs (a filter missing or failing, say).
+    bool WaitForDocument(int timeoutMs);
 
 private:
     bool Start();
     bool WriteConfiguration();
     bool WaitForScheduler();
     bool Run(const QString& tool, const QStringList& args, QString* output = nullptr);
-    int JobCount(const QString& which);
+    bool NoJobPending();
     QString Path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
     QString LogTail() const;
 
