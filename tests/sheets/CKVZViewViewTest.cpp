@@ -1,10 +1,16 @@
 #include <QPageLayout>
 #include <QDir>
 #include <QPageSize>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "sheets/CGetDateTime.h"
 #include "sheets/CKVZViewView.h"
+#include "sheets/CPrintCommands.h"
 #include "store/KVZHints.h"
 #include "support/CxRecordingDC.h"
 #include "tests/common/QtTestSupport.h"
@@ -160,4 +166,26 @@ TEST_F(PrintViewTest, AFailedPdfLeavesTheOldFileAlone)
     EXPECT_EQ(error, CPrintPlan::kNoRowFits);
     EXPECT_EQ(ReadFileBytes(path.toStdString()), "old");
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("job.pdf")});
+}
+
+// Without a printer the preview shows the pages of the PDF output: the same
+// pages the job counts.
+TEST_F(PrintViewTest, PreviewShowsEveryPageOfTheJob)
+{
+    Show(Rows(100, 3), RowTime(0), RowTime(99));
+    QPrinter printer(QPrinter::HighResolution);
+    QWidget window;
+    CPrintCommands commands(m_doc, m_view, printer, &window);
+    ModalWatch<CGetDateTime> range([](CGetDateTime* dlg) { FindControl<QPushButton>(*dlg, 1)->click(); });
+    int shownPages = -1;
+    ModalWatch<QPrintPreviewDialog> preview([&shownPages](QPrintPreviewDialog* dlg) {
+        QPrintPreviewWidget* widget = dlg->findChild<QPrintPreviewWidget*>();
+        shownPages = widget ? widget->pageCount() : -2;
+        dlg->reject();
+    });
+    commands.OnFilePrintPreview();
+    ASSERT_TRUE(range.Seen());
+    ASSERT_TRUE(preview.Seen());
+    EXPECT_EQ(shownPages, m_view.GetMaxPage());
+    EXPECT_EQ(shownPages, 9);
 }
