@@ -3,6 +3,7 @@
 #include "app/CAppSettings.h"
 #include "app/CMainFrame.h"
 #include "app/DialogCommands.h"
+#include "app/PrintCommands.h"
 #include "app/CSingleInstance.h"
 #include "intake/TTPath.h"
 #include "store/CKVZViewDoc.h"
@@ -105,6 +106,7 @@ void CKVZViewApp::CreateDocumentAndFrame()
     m_doc = std::make_unique<CKVZViewDoc>(AppSettings().m_strDataDir);
     m_frame = std::make_unique<CMainFrame>(*m_doc);
     InstallDialogCommands(*m_frame, *m_doc);
+    InstallPrintCommands(*m_frame, *m_doc);
     if (!m_options.documentFile.isEmpty())
         m_doc->OnOpenDocument(m_options.documentFile.toStdString());
     m_frame->InitialUpdate();

@@ -59,6 +59,7 @@ const CommandText kCommands[] = {
     {ID_FILE_SAVE, "上書き保存(&S)", "作業中のファイルを上書きして保存\n上書き保存"},
     {ID_FILE_PRINT, "印刷(&P)...", "作業中のファイルを印刷\n印刷"},
     {ID_FILE_PRINT_PREVIEW, "印刷プレビュー(&V)", "フル ページ表示\n印刷プレビュー"},
+    {ID_FILE_PRINT_PDF, "PDFに出力(&F)...", "印刷するページをPDFファイルに出力\nPDFに出力"},
     {ID_FILE_PRINT_SETUP, "プリンタの設定(&R)...", "プリンタおよび印刷オプションを変更\n印刷設定"},
     {ID_DATA_IMPORT, "データのインポート(&I)...", "データのインポート\nデータのインポート"},
     {ID_DATA_EXPORT, "データのエクスポート(&O)...", "データのエクスポート\nデータのエクスポート"},
@@ -83,7 +84,7 @@ const struct {
     std::initializer_list<int> commands;
 } kMenus[] = {
     {"ファイル(&F)", {ID_DATA_IMPORT, ID_DATA_EXPORT, ID_FILE_EXPORT_CSV, 0, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
-                      ID_FILE_PRINT_SETUP, 0, ID_APP_EXIT}},
+                      ID_FILE_PRINT_PDF, ID_FILE_PRINT_SETUP, 0, ID_APP_EXIT}},
     {"データ(&D)", {ID_DATA_TRANSFER, 0, ID_CUSTOMER_INFO}},
     {"表示(&V)", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0, ID_VIEW_INTV_GRAPH, ID_VIEW_INTV_SHEET,
                   ID_VIEW_TRIG_GRAPH, ID_VIEW_TRIG_SHEET}},
@@ -96,8 +97,8 @@ const int kToolBar[] = {ID_FILE_PRINT, 0, ID_CUSTOMER_INFO, ID_SETT_ENV, 0, ID_D
                         ID_APP_ABOUT};
 
 // Commands opened by dialogs that are installed from outside the frame.
-const int kDialogCommands[] = {ID_FILE_PRINT, ID_DATA_IMPORT, ID_DATA_EXPORT, ID_CUSTOMER_INFO,
-                               ID_SETT_ENV, ID_SET_SERIAL};
+const int kDialogCommands[] = {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_PDF, ID_DATA_IMPORT,
+                               ID_DATA_EXPORT, ID_CUSTOMER_INFO, ID_SETT_ENV, ID_SET_SERIAL};
 
 const struct {
     int mode;
@@ -124,7 +125,7 @@ QString Utf8(const std::string& text)
 }  // namespace
 
 CMainFrame::CMainFrame(CKVZViewDoc& doc, QWidget* parent)
-    : QMainWindow(parent), m_doc(doc), m_printer(std::make_unique<QPrinter>())
+    : QMainWindow(parent), m_doc(doc), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     ApplySavedPlacement();
     CreateActions();
@@ -177,7 +178,6 @@ void CMainFrame::CreateActions()
                 handler->second();
         });
     }
-    Action(ID_FILE_PRINT_PREVIEW)->setEnabled(false);
     connect(Action(ID_FILE_NEW), &QAction::triggered, this, &CMainFrame::OnFileNew);
     connect(Action(ID_FILE_OPEN), &QAction::triggered, this, &CMainFrame::OnFileOpen);
     connect(Action(ID_FILE_SAVE), &QAction::triggered, this, &CMainFrame::OnFileSave);
@@ -271,6 +271,7 @@ void CMainFrame::CreateSplitter()
     auto* triggerGraph = new CViewTriggerGraph(m_doc);
     ConnectGraph(intervalGraph);
     ConnectGraph(triggerGraph);
+    m_pPrintView->SetGraphViews(*intervalGraph, *triggerGraph);
     m_wndSplitter->AddView(1, intervalGraph);
     m_wndSplitter->AddView(1, new CViewIntvalSheet(m_doc));
     m_wndSplitter->AddView(1, triggerGraph);
@@ -349,7 +350,8 @@ void CMainFrame::UpdateCommandStates()
         Action(id)->setEnabled(m_handlers.count(id) != 0);
     const CMeasure& shown = m_doc.m_measure;
     const bool printable = shown.m_intervals.GetCount() > 1 || shown.m_triggers.GetSize() > 1;
-    Action(ID_FILE_PRINT)->setEnabled(m_handlers.count(ID_FILE_PRINT) != 0 && printable);
+    for (const int id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_PDF})
+        Action(id)->setEnabled(m_handlers.count(id) != 0 && printable);
     Action(ID_DATA_TRANSFER)->setEnabled(static_cast<bool>(m_dataTransferDialog));
     for (const auto& [mode, id] : kPaneModeCommands)
         Action(id)->setChecked(m_doc.m_nPaneMode == mode);

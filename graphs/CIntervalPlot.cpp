@@ -7,17 +7,14 @@
 
 namespace {
 
-bool IsValueRow(const CInterval& row)
-{
-    return row.m_nKind == CInterval::kindValues;
-}
-
 // Pen widths and mark sizes of the passes, in 0.1 mm.
 constexpr int kLinePen = 3;
 constexpr int kDotPen = 1;
 constexpr int kMarkPen = 4;
 constexpr int kDotHalf = 7;
 constexpr int kMarkHalf = 10;
+// Rows to a column from which column ends snap to the pyramid's blocks.
+constexpr int kSnapRowsPerColumn = 64;
 
 } // namespace
 
@@ -57,10 +54,14 @@ int CIntervalPlot::DeviceColumn(int x) const
 }
 
 // Rows are in time order, so the rows of one device column are a run; each
-// run's end is found by bisection.
+// run's end is found by bisection. With many rows to a column the ends snap
+// to the pyramid's blocks of 16 rows (a few minutes at most, far less than a
+// column), so each column is answered from whole blocks without reading rows.
 void CIntervalPlot::BuildColumns()
 {
     m_columns.clear();
+    const int columns = std::max(1, m_dc.LPtoDP(m_graph.m_rcPlot).width());
+    const bool snap = (m_nLast - m_nFirst) / columns >= kSnapRowsPerColumn;
     for (int i = m_nFirst; i < m_nLast;) {
         const int x = XOfRow(i);
         const int column = DeviceColumn(x);
@@ -73,7 +74,11 @@ void CIntervalPlot::BuildColumns()
             else
                 lo = mid + 1;
         }
-        m_columns.push_back({x, i, lo});
+        if (snap && lo < m_nLast) {
+            const int snapped = (lo + CIntervalPyramid::kFactor / 2) / CIntervalPyramid::kFactor * CIntervalPyramid::kFactor;
+            lo = std::clamp(snapped, i + 1, m_nLast);
+        }
+        m_columns.push_back({x, XOfRow(lo - 1), i, lo});
         i = lo;
     }
 }
@@ -133,12 +138,13 @@ void CIntervalPlot::DrawChannel(int ch, const QColor& line, const QColor& mark, 
         const MarkShape dot{kDotHalf + PenHalf(kDotPen), true};
         const MarkShape triangle{kMarkHalf + PenHalf(kMarkPen), false};
         const MarkShape disc{kMarkHalf + PenHalf(kMarkPen), true};
-        ColumnLine(ch, line);
-        ColumnBands(ch, line, kPresent, dot);
+        const std::vector<CEnvelope>& present = Envelopes(ch, kPresent);
+        ColumnLine(ch, line, present);
+        ColumnBands(present, line, dot);
         if (minMarks)
-            ColumnBands(ch, mark, kMinimum, triangle);
+            ColumnBands(Envelopes(ch, kMinimum), mark, triangle);
         if (maxMarks)
-            ColumnBands(ch, mark, kMaximum, disc);
+            ColumnBands(Envelopes(ch, kMaximum), mark, disc);
         return;
     }
     ExactLine(ch, line);
@@ -229,14 +235,23 @@ void CIntervalPlot::ExactMarks(int ch, const QColor& colour, int field)
 // Each column's rows as one vertical segment over their envelope, joined to
 // the previous column by the segment between the two rows that meet there,
 // unless a line break lies between them.
-void CIntervalPlot::ColumnLine(int ch, const QColor& colour)
+const std::vector<CEnvelope>& CIntervalPlot::Envelopes(int ch, int field)
+{
+    m_envelopes.clear();
+    m_envelopes.reserve(m_columns.size());
+    for (const Column& column : m_columns)
+        m_envelopes.push_back(m_pyramid.Range(ch, field, column.first, column.last));
+    return m_envelopes;
+}
+
+void CIntervalPlot::ColumnLine(int ch, const QColor& colour, const std::vector<CEnvelope>& present)
 {
     std::vector<CxSegment> segments;
     segments.reserve(m_columns.size() * 2);
     for (std::size_t k = 0; k < m_columns.size(); ++k) {
         const Column& column = m_columns[k];
         if (column.last - column.first >= 2) {
-            const CEnvelope env = m_pyramid.Range(ch, kPresent, column.first, column.last);
+            const CEnvelope& env = present[k];
             if (env.any)
                 segments.push_back({{column.x, m_graph.Y(env.lo)}, {column.x, m_graph.Y(env.hi)}});
         }
@@ -257,7 +272,8 @@ void CIntervalPlot::ColumnLine(int ch, const QColor& colour)
 // Each slot fills from the lowest to the highest point the marks of the
 // columns within reach cover there: the union of the columns' bands, each
 // band being one mark swept from the column's lowest to its highest value.
-void CIntervalPlot::ColumnBands(int ch, const QColor& colour, int field, const MarkShape& shape)
+void CIntervalPlot::ColumnBands(const std::vector<CEnvelope>& envelopes, const QColor& colour,
+                                const MarkShape& shape)
 {
     // A column's rows lie between its first and its last row's x.
     struct Extent {
@@ -268,11 +284,21 @@ void CIntervalPlot::ColumnBands(int ch, const QColor& colour, int field, const M
     };
     std::vector<Extent> extents;
     extents.reserve(m_columns.size());
-    for (const Column& column : m_columns) {
-        const CEnvelope env = m_pyramid.Range(ch, field, column.first, column.last);
+    for (std::size_t k = 0; k < m_columns.size(); ++k) {
+        const Column& column = m_columns[k];
+        const CEnvelope& env = envelopes[k];
         if (env.any)
-            extents.push_back({static_cast<double>(column.x), static_cast<double>(XOfRow(column.last - 1)),
+            extents.push_back({static_cast<double>(column.x), static_cast<double>(column.xEnd),
                                static_cast<double>(m_graph.Y(env.lo)), static_cast<double>(m_graph.Y(env.hi))});
+    }
+    // Slot centres and column ends are whole or half units apart: the shape's
+    // reach is looked up by twice the distance.
+    const auto steps = static_cast<std::size_t>(2 * shape.reach) + 1;
+    std::vector<double> ups(steps);
+    std::vector<double> downs(steps);
+    for (std::size_t k = 0; k < steps; ++k) {
+        ups[k] = shape.Up(static_cast<double>(k) / 2);
+        downs[k] = shape.Down(static_cast<double>(k) / 2);
     }
     std::vector<CxRect> fills;
     fills.reserve(m_slots.size());
@@ -286,8 +312,9 @@ void CIntervalPlot::ColumnBands(int ch, const QColor& colour, int field, const M
         bool any = false;
         for (std::size_t j = begin; j < extents.size() && extents[j].x <= centre + shape.reach; ++j) {
             const double dx = std::max({0.0, extents[j].x - centre, centre - extents[j].xEnd});
-            const double up = extents[j].hi + shape.Up(dx);
-            const double down = extents[j].lo - shape.Down(dx);
+            const auto k = static_cast<std::size_t>(2 * dx);
+            const double up = extents[j].hi + ups[k];
+            const double down = extents[j].lo - downs[k];
             top = any ? std::max(top, up) : up;
             bottom = any ? std::min(bottom, down) : down;
             any = true;

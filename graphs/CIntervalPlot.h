@@ -26,12 +26,16 @@ public:
                   Path path = Path::Auto);
 
     bool ByColumns() const { return m_bColumns; }
+    // Outage and recovery rows carry no values to plot.
+    static bool IsValueRow(const CInterval& row) { return row.m_nKind == CInterval::kindValues; }
     void DrawChannel(int ch, const QColor& line, const QColor& mark, bool minMarks, bool maxMarks);
 
 private:
-    // Rows [first, last) whose points fall on one device column, drawn at x.
+    // Rows [first, last) whose points fall on one device column, drawn at
+    // x (the first row's), the last row's at xEnd.
     struct Column {
         int x;
+        int xEnd;
         int first;
         int last;
     };
@@ -62,8 +66,10 @@ private:
     void ExactLine(int ch, const QColor& colour);
     void ExactDots(int ch, const QColor& colour);
     void ExactMarks(int ch, const QColor& colour, int field);
-    void ColumnLine(int ch, const QColor& colour);
-    void ColumnBands(int ch, const QColor& colour, int field, const MarkShape& shape);
+    // The envelope of one field over each column's rows.
+    const std::vector<CEnvelope>& Envelopes(int ch, int field);
+    void ColumnLine(int ch, const QColor& colour, const std::vector<CEnvelope>& present);
+    void ColumnBands(const std::vector<CEnvelope>& envelopes, const QColor& colour, const MarkShape& shape);
 
     CxDC& m_dc;
     const CTimeGraph& m_graph;
@@ -74,4 +80,5 @@ private:
     bool m_bColumns = false;
     std::vector<Column> m_columns;
     std::vector<Slot> m_slots;
+    std::vector<CEnvelope> m_envelopes;
 };

@@ -71,9 +71,11 @@ const CTimeEx& CTimeGraph::Epoch()
     return epoch;
 }
 
+// Any time whose day count is not below the epoch's is not before it; only
+// the others need the comparison at whole seconds.
 bool CTimeGraph::IsBeforeEpoch(const CTimeEx& t)
 {
-    return t < Epoch();
+    return t.m_dt < Epoch().m_dt && t < Epoch();
 }
 
 int32_t CTimeGraph::TimeToSeconds(const CTimeEx& t)

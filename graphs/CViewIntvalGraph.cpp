@@ -9,16 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
 
 constexpr const char* kEpochMessage = "このソフトが処理できる時間範囲より過去の時間が処理されました";
-
-bool IsValueRow(const CInterval& row)
-{
-    return row.m_nKind == CInterval::kindValues;
-}
 
 // Whether any time the graphs place lies before their epoch (rows are in
 // time order; triggers are checked whole, recoveries are in record order).
@@ -35,7 +29,7 @@ bool HasTimeBeforeEpoch(const CMeasure& measure)
 int NextValueRow(const CIntervals& rows, int i, int step)
 {
     for (; i >= 0 && i < rows.GetSize(); i += step) {
-        if (IsValueRow(rows.GetAt(i)))
+        if (CIntervalPlot::IsValueRow(rows.GetAt(i)))
             return i;
     }
     return -1;
@@ -59,8 +53,8 @@ void CViewIntvalGraph::LoadTimeRange()
     m_graph.LoadTimeRange(true, rows.GetAt(0).m_tm, rows.GetAt(count - 1).m_tm);
 }
 
-// The pyramid is built here, once per shown measurement. One notice per
-// shown measurement, for both graphs, posted so that it never
+// The pyramid is built here, once per shown measurement. So is the notice of
+// times before the epoch, once for both graphs, posted so that it never
 // opens inside the broadcast or a paint.
 void CViewIntvalGraph::OnShowMeasure()
 {

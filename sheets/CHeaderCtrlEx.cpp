@@ -1,24 +1,13 @@
 #include "sheets/CHeaderCtrlEx.h"
 
 #include "sheets/CSheetModel.h"
-#include "support/CxFontSubstitutes.h"
+#include "sheets/SheetFonts.h"
 
 #include <QPainter>
 
 namespace {
 
 const QColor kBackground(250, 250, 250);
-
-const QFont& HeaderFont()
-{
-    static const QFont font = [] {
-        RegisterFontSubstitutes();
-        QFont f(QStringLiteral("ＭＳ ゴシック"));
-        f.setPointSize(9);
-        return f;
-    }();
-    return font;
-}
 
 int FlagsOf(QChar digit)
 {
@@ -46,7 +35,7 @@ CHeaderCtrlEx::CHeaderCtrlEx(QWidget* parent) : QHeaderView(Qt::Horizontal, pare
 {
     setHighlightSections(false);
     // Room for the two-line captions.
-    setMinimumHeight(2 * QFontMetrics(HeaderFont()).height() + 6);
+    setMinimumHeight(2 * QFontMetrics(SheetFixedFont()).height() + 6);
 }
 
 void CHeaderCtrlEx::DrawItem(QPainter& painter, const QRect& rect, const QString& text)
@@ -60,7 +49,7 @@ void CHeaderCtrlEx::DrawItem(QPainter& painter, const QRect& rect, const QString
     painter.fillRect(rect, kBackground);
     const int flags = text.isEmpty() ? 0 : FlagsOf(text.front());
     const QString caption = text.mid(1);
-    painter.setFont(HeaderFont());
+    painter.setFont(SheetFixedFont());
     painter.setPen(Qt::black);
     const qsizetype newline = caption.indexOf(QLatin1Char('\n'));
     if (newline >= 0) {

@@ -4,12 +4,13 @@
 #include "sheets/CxListCtrl.h"
 #include "store/CKVZViewDoc.h"
 #include "store/KVZHints.h"
+#include "sheets/SheetFonts.h"
 #include "support/CFileFolders.h"
-#include "support/CxFontSubstitutes.h"
 #include "support/MessageBoxes.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -17,30 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Created once per process and kept.
-const QFont& TitleFont()
-{
-    static const QFont font = [] {
-        RegisterFontSubstitutes();
-        QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
-        f.setPointSize(10);
-        f.setBold(true);
-        return f;
-    }();
-    return font;
-}
-
-const QFont& FixedFont()
-{
-    static const QFont font = [] {
-        RegisterFontSubstitutes();
-        QFont f(QStringLiteral("ＭＳ ゴシック"));
-        f.setPointSize(9);
-        return f;
-    }();
-    return font;
-}
 
 QLabel* CreateStatic(QWidget* form, const QString& text, Qt::Alignment alignment, const QFont* font)
 {
@@ -82,16 +59,16 @@ void CSheetPane::CreateControl(const FormControl& control)
     const QString text = QString::fromUtf8(control.caption);
     QWidget* widget = nullptr;
     switch (control.kind) {
-    case FormControl::title: widget = CreateStatic(m_form, text, Qt::AlignCenter, &TitleFont()); break;
+    case FormControl::title: widget = CreateStatic(m_form, text, Qt::AlignCenter, &SheetTitleFont()); break;
     case FormControl::text: widget = CreateStatic(m_form, text, Qt::AlignLeft | Qt::AlignVCenter, nullptr); break;
     case FormControl::fixedText:
-        widget = CreateStatic(m_form, text, Qt::AlignLeft | Qt::AlignVCenter, &FixedFont());
+        widget = CreateStatic(m_form, text, Qt::AlignLeft | Qt::AlignVCenter, &SheetFixedFont());
         break;
     case FormControl::group: widget = new QGroupBox(text, m_form); break;
     case FormControl::list:
     case FormControl::movableList: {
         auto* list = new CxListCtrl(control.kind == FormControl::movableList, m_form);
-        list->setFont(FixedFont());  // a time fits the 130-pixel column
+        list->setFont(SheetFixedFont());  // a time fits the 130-pixel column
         list->installEventFilter(this);
         connect(list, &QWidget::customContextMenuRequested, this,
                 [this, list](const QPoint& pos) { ShowContextMenu(list, pos); });
@@ -201,7 +178,7 @@ void CSheetPane::ExportCsv()
     folders.Remember(CFileFolders::kCsv, path);
     if (path.isEmpty())
         return;
-    ExportCsvTo(*list, path, filter == cp932 ? CsvEncoding::cp932 : CsvEncoding::utf8);
+    ExportCsvTo(*list, QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".csv") : path, filter == cp932 ? CsvEncoding::cp932 : CsvEncoding::utf8);
 }
 
 bool CSheetPane::ExportCsvTo(const CxListCtrl& list, const QString& path, CsvEncoding encoding)

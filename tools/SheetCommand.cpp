@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -15,8 +14,8 @@
 #include "store/CStoreFile.h"
 #include "tools/Command.h"
 #include "tools/CommandArgs.h"
+#include "tools/MeasureChoice.h"
 #include "tools/MeasureJson.h"
-#include "tools/StreamReporter.h"
 #include "tools/ToolStore.h"
 
 using nlohmann::ordered_json;
@@ -78,24 +77,17 @@ bool ReadOptions(const std::vector<std::string>& args, SheetOptions& options)
     options.customer = split.Option("--customer");
     options.name = split.Option("--name");
     options.hasCustomerAndName = split.options.count("--customer") && split.options.count("--name");
+    // Only the trigger list has orders; elsewhere --order is ignored.
     const std::string order = split.Option("--order", "0");
-    if (order != "0" && order != "1" && order != "2")
+    if (options.kind == Kind::trigger && order != "0" && order != "1" && order != "2")
         return false;
-    options.order = order[0] - '0';
+    options.order = options.kind == Kind::trigger ? order[0] - '0' : 0;
     const std::string encoding = split.Option("--encoding", "utf-8");
     if (encoding != "utf-8" && encoding != "cp932")
         return false;
     options.encoding = encoding == "cp932" ? CsvEncoding::cp932 : CsvEncoding::utf8;
     return ReadPositive(split.Option("--measure", "1"), options.measure);
 }
-
-// The measurement name chosen in a file and the customer it is filed under.
-struct Chosen {
-    CStoreData store;
-    CMeasures measures;
-    const CMeasures* names = nullptr;
-    std::string customer;
-};
 
 // Reports a failure of the command: exit 1, the message on standard error
 // and, for --json, as the result on standard output.
@@ -105,32 +97,6 @@ int Failure(const SheetOptions& options, const std::string& message, std::ostrea
     if (options.json)
         out << JsonText({{"result", "error"}, {"message", message}}) << '\n';
     return exitDataError;
-}
-
-// Fills chosen; "" on success, otherwise the failure's message.
-std::string ReadChosen(const SheetOptions& options, const std::string& signature, Chosen& chosen)
-{
-    std::ostringstream messages;
-    if (signature == kMeasSignature) {
-        StreamReporter reporter(messages);
-        if (!DataFileSerialize(options.path, chosen.measures, false))
-            return messages.str().empty() ? "kvztool sheet: damaged file " + options.path : messages.str();
-        chosen.names = &chosen.measures;
-        return {};
-    }
-    if (!ReadToolStore(options.path, false, chosen.store, messages))
-        return messages.str();
-    int found = 0;
-    const int customer = chosen.store.m_customers.Find(options.customer, &found);
-    if (!found)
-        return "kvztool sheet: no customer " + options.customer;
-    const CCustomer& names = chosen.store.m_customers.GetAt(customer);
-    const int name = names.Find(options.name, &found);
-    if (!found)
-        return "kvztool sheet: no measurement name " + options.name;
-    chosen.customer = names.m_strName;
-    chosen.names = &names.GetAt(name);
-    return {};
 }
 
 std::unique_ptr<CSheetList> MakeList(const SheetOptions& options)
@@ -210,8 +176,10 @@ int RunSheet(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << kUsage;
         return exitUsage;
     }
-    Chosen chosen;
-    if (const std::string message = ReadChosen(options, signature, chosen); !message.empty())
+    MeasureChoice chosen;
+    if (const std::string message =
+            ReadMeasureChoice("kvztool sheet", options.path, signature, options.customer, options.name, chosen);
+        !message.empty())
         return Failure(options, message.ends_with('\n') ? message.substr(0, message.size() - 1) : message, out, err);
     if (options.measure > chosen.names->GetCount())
         return Failure(options, "kvztool sheet: no measurement " + std::to_string(options.measure), out, err);

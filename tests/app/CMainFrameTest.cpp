@@ -276,6 +276,19 @@ TEST_F(MainFrameTest, PrintNeedsMoreThanOneRowOrTrigger)
     EXPECT_TRUE(Frame().Action(ID_FILE_PRINT)->isEnabled());
 }
 
+TEST_F(MainFrameTest, PreviewAndPdfAreEnabledAsPrintIs)
+{
+    Start();
+    EXPECT_EQ(Frame().Action(ID_FILE_PRINT_PDF)->text(), QStringLiteral("PDFに出力(&F)..."));
+    for (const bool printable : {false, true}) {
+        AddMeasure("c", "n", MeasureWithRows(printable ? 2 : 1));
+        Frame().RefreshDialogBar();
+        Frame().OnShow();
+        for (const int id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_PDF})
+            EXPECT_EQ(Frame().Action(id)->isEnabled(), printable) << id;
+    }
+}
+
 TEST_F(MainFrameTest, DataTransferNeedsACustomerAndSavesWhatItFiled)
 {
     Start();

@@ -144,4 +144,42 @@ TEST_F(GraphColumnsTest, FewerRowsThanColumnsAreDrawnRowByRow)
     EXPECT_EQ(batches, 8u * 4u);  // one batch per channel and pass
 }
 
+TEST_F(GraphColumnsTest, BreakWiderThanAColumnStaysOpenByColumns)
+{
+    ShowRows(100000);
+    // Two days without rows in the middle, many columns wide at zoom 1.
+    CIntervals& rows = m_doc.m_measure.m_intervals;
+    CIntervals shifted = rows;
+    rows.RemoveAll();
+    for (int i = 0; i < shifted.GetSize(); ++i) {
+        CInterval row = shifted.GetAt(i);
+        if (i >= 50000)
+            row.m_tm += CTimeSpanEx::FromSeconds(2 * 86400);
+        rows.Put(row);
+    }
+    m_doc.UpdateAllViews(nullptr, KVZHint::kShow);
+    CxRecordingDC dc(96);
+    m_view.SetPlotPath(CIntervalPlot::Path::Auto);
+    m_view.DrawGraph(dc, 300, 1000, 2100, 200);
+    const int gapFrom = m_view.m_graph.X(shifted.GetAt(49999).m_tm);
+    const int gapTo = m_view.m_graph.X(rows.GetAt(50000).m_tm);
+    ASSERT_GT(gapTo - gapFrom, 40);
+    const int middle = (gapFrom + gapTo) / 2;
+    int lineBatches = 0;
+    for (const CxDrawRecord& r : dc.Records()) {
+        if (!r.clip)
+            continue;
+        if (r.kind == CxDrawRecord::Kind::Lines) {
+            ++lineBatches;
+            for (std::size_t i = 0; i + 1 < r.points.size(); i += 2)
+                EXPECT_FALSE(r.points[i].x < middle && r.points[i + 1].x > middle);
+        }
+        if (r.kind == CxDrawRecord::Kind::FillRects) {
+            for (const CxRect& rc : r.rects)
+                EXPECT_FALSE(rc.left <= middle && rc.right > middle);
+        }
+    }
+    EXPECT_EQ(lineBatches, 8);
+}
+
 } // namespace

@@ -314,6 +314,14 @@ TEST_F(GraphViewTest, PrintRectHintIsKeptAndThePageUsesPaperFonts)
     EXPECT_EQ(legend[0].font, XGDI::MakeLogFont("ＭＳ ゴシック", 125, dc, false));
     EXPECT_EQ(legend[0].textBox.left, 160 + 30);
     EXPECT_EQ(legend[0].textBox.top, -340 + 57);
+    // At 600 dpi a unit is 2.4 device pixels: the trace keeps its fractions.
+    const auto trace = std::find_if(dc.Records().begin(), dc.Records().end(), [](const CxDrawRecord& r) {
+        return r.kind == Kind::PolylineF && r.pen.width == 3;
+    });
+    ASSERT_NE(trace, dc.Records().end());
+    EXPECT_DOUBLE_EQ(trace->pointsF.at(0).x, 160.0);
+    EXPECT_DOUBLE_EQ(trace->pointsF.at(1).x, 2770.0 - 160.0);
+    EXPECT_DOUBLE_EQ(trace->pointsF.at(1).y, -1740.0 + 12 * 28.0);  // B - 12 mA x (B - T) / 50
     CxRecordingDC sheet(600);
     m_intv.m_bGraphPage = 0;
     m_intv.OnDraw(sheet);

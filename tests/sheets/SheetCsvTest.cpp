@@ -81,23 +81,40 @@ TEST_F(SheetCsvFileTest, ANameWithoutAShiftJisFormIsRefusedAndNothingIsWritten)
     EXPECT_FALSE(fs::exists(path));
 }
 
-// A list whose second row holds a text code page 932 cannot hold.
-class KoreanList : public CSheetList {
+// A one-column list of given texts.
+class TextList : public CSheetList {
 public:
-    KoreanList() : CSheetList(false) {}
+    explicit TextList(std::vector<std::string> rows) : CSheetList(false), m_rows(std::move(rows)) {}
     void Rebuild(const CMeasure&) override
     {
         AddColumn("名", "名", 10, Align::left);
-        SetRowCount(2);
+        SetRowCount(static_cast<int>(m_rows.size()));
     }
-    std::string CellText(const CMeasure&, int row, int) const override { return row == 0 ? "盤" : "데이터"; }
+    std::string CellText(const CMeasure&, int row, int) const override
+    {
+        return m_rows[static_cast<std::size_t>(row)];
+    }
+
+private:
+    std::vector<std::string> m_rows;
 };
+
+TEST_F(SheetCsvFileTest, JapaneseChannelNamesSurviveShiftJis)
+{
+    // Full-width, half-width katakana, the NEC and IBM extension rows, a comma.
+    TextList names({"動力盤①", "ch8 ﾃｽﾄ", "髙橋,第２", "～"});
+    names.Rebuild(m_measure);
+    const fs::path path = m_dir / "names.csv";
+    std::string message;
+    ASSERT_TRUE(SaveSheetCsv(path.string(), names, m_measure, CsvEncoding::cp932, message)) << message;
+    EXPECT_EQ(Cp932::ToUtf8(ReadFileBytes(path)), "名\r\n動力盤①\r\nch8 ﾃｽﾄ\r\n\"髙橋,第２\"\r\n～\r\n");
+}
 
 TEST_F(SheetCsvFileTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
 {
     const fs::path path = m_dir / "old.csv";
     WriteFileBytes(path, "old");
-    KoreanList korean;
+    TextList korean({"盤", "데이터"});
     korean.Rebuild(m_measure);
     std::string message;
     EXPECT_FALSE(SaveSheetCsv(path.string(), korean, m_measure, CsvEncoding::cp932, message));

@@ -20,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -68,10 +71,29 @@ CMeasure SomeTriggers()
     return measure;
 }
 
+// A palette image of the 256 most frequent colours: small enough for the
+// README, and the flat tints of a sheet stay exact.
+QImage PaletteImage(const QImage& picture)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            ++counts[rgb.pixel(x, y)];
+    std::vector<std::pair<int, QRgb>> byCount;
+    for (const auto& [colour, count] : counts)
+        byCount.emplace_back(count, colour);
+    std::sort(byCount.rbegin(), byCount.rend());
+    QList<QRgb> table;
+    for (std::size_t i = 0; i < byCount.size() && i < 256; ++i)
+        table.append(byCount[i].second);
+    return rgb.convertToFormat(QImage::Format_Indexed8, table, Qt::ThresholdDither | Qt::AvoidDither);
+}
+
 void SavePicture(QWidget& pane, const char* name)
 {
     QApplication::processEvents();
-    pane.grab().save(QString::fromUtf8(KVZ_BINARY_DIR) + QStringLiteral("/") + QString::fromUtf8(name));
+    PaletteImage(pane.grab().toImage()).save(QString::fromUtf8(KVZ_BINARY_DIR) + QStringLiteral("/") + QString::fromUtf8(name));
 }
 
 class IntervalSheetTest : public ::testing::Test {

@@ -163,6 +163,7 @@ TEST_F(SheetCommandTest, FailuresAndUsage)
             EXPECT_EQ(run.out, "");
         }
     }
+    EXPECT_EQ(Sheet({"--kind", "interval", "--order", "9"}).status, 0);  // ignored where it does not apply
     const SheetRun plain = Sheet({"--kind", "interval", "--measure", "4"});
     EXPECT_EQ(plain.status, 1);
     EXPECT_EQ(plain.out, "");
