@@ -13,6 +13,7 @@
 #include "settings/CColorBtnDlg.h"
 #include "settings/CSetSerial.h"
 #include "settings/CSettEnv.h"
+#include "sheets/CGetDateTime.h"
 #include "support/CElidingComboBox.h"
 #include "support/CxInformationDlg.h"
 #include "support/InterfaceFont.h"
@@ -118,6 +119,12 @@ const DialogCase kDialogs[] = {
          return dialog;
      }},
     {"receive", [](CCustomers&, QWidget&) { return std::make_unique<CCommRead>(CCommReadSetup{}); }},
+    {"print-range", [](CCustomers&, QWidget&) {
+         auto dialog = std::make_unique<CGetDateTime>();
+         dialog->m_tmStart = CTimeEx(2024, 5, 1, 10, 0, 0);
+         dialog->m_tmEnd = CTimeEx(2024, 5, 31, 23, 59, 0);
+         return dialog;
+     }},
 };
 
 class DialogPictures : public ::testing::TestWithParam<DialogCase> {
