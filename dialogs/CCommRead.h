@@ -58,7 +58,7 @@ public:
 
 private:
     struct Posted {
-        int code;
+        Code code;
         QString text;
     };
 
@@ -74,7 +74,7 @@ private:
     void OnSucceeded();
 
     // IReceiveListener, on the worker's thread: queue and ask for a flush.
-    void Post(int code, const std::string& text) override;
+    void Post(Code code, const std::string& text) override;
     void Progress(int permille) override;
     void ScheduleFlush();
     // Shows what the worker posted; end codes are acted on unless dropped.

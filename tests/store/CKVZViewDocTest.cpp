@@ -94,23 +94,20 @@ TEST(KVZViewDoc, HintsReachEveryViewButTheSenderInOrder)
     EXPECT_EQ(log[3].sender, &b);
 }
 
-TEST(KVZViewDoc, ConstructionGivesTheDefaultsAndTheCurrentDocument)
+TEST(KVZViewDoc, ConstructionGivesTheDefaults)
 {
-    EXPECT_EQ(CKVZViewDoc::GetCurrent(), nullptr);
     {
         CKVZViewDoc doc("/data");
-        EXPECT_EQ(CKVZViewDoc::GetCurrent(), &doc);
         EXPECT_EQ(doc.StorePath(), "/data/KVZ.DAT");
         EXPECT_EQ(doc.GetTitle(), "無題");
         EXPECT_EQ(doc.m_nTrigOrder, 0);
         EXPECT_EQ(doc.m_nLineHeight, 50);
         EXPECT_EQ(doc.m_nPrintTargets, 15);
         EXPECT_TRUE(doc.m_tmPrintFrom.IsValid());
-        EXPECT_FALSE(doc.m_measure.m_tmStart.IsValid());
+        EXPECT_FALSE(doc.ShownMeasure().m_tmStart.IsValid());
         EXPECT_EQ(doc.m_bSelPane, 1);
         EXPECT_EQ(doc.m_nBaudRate, 115200);
     }
-    EXPECT_EQ(CKVZViewDoc::GetCurrent(), nullptr);
 }
 
 TEST(KVZViewDoc, OpenStoreCreatesAMissingStoreAndAnnouncesIt)
