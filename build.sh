@@ -7,10 +7,11 @@ cd "$(dirname "$0")"
 
 packages=(
   cmake make g++ ccache pkg-config python3
-  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-translations-l10n libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-urw-base35
+  poppler-utils cups-daemon cups-client cups-filters-core-drivers
 )
 
 install_missing() {

@@ -11,6 +11,7 @@ const QString kSectionCheck = QStringLiteral("check");
 const QString kSectionWindow = QStringLiteral("Window");
 const QString kSectionDebug = QStringLiteral("Debug");
 const QString kSectionParam = QStringLiteral("Param");
+const QString kSectionFolders = QStringLiteral("Folders");
 const QString kKeyRunningNum = QStringLiteral("RunningNum");
 const QString kKeyVersion = QStringLiteral("Version");
 const QString kKeyPlacement = QStringLiteral("Placement");
@@ -18,6 +19,10 @@ const QString kKeyComDeb = QStringLiteral("ComDeb(0:Release,1:Debug)");
 const QString kKeyComLog = QStringLiteral("ComLog");
 const QString kKeyTriggGrouping = QStringLiteral("TriggGrouping");
 const QString kKeyComPortAuto = QStringLiteral("ComPortAuto");
+
+// Keys of "Folders", in the order of CFileFolders::Kind.
+const QString kFolderKeys[CFileFolders::kKinds] = {
+    QStringLiteral("RecorderText"), QStringLiteral("DataFile"), QStringLiteral("Store"), QStringLiteral("Csv")};
 
 // The placement value was read into a buffer of this many bytes.
 constexpr qsizetype kPlacementBuffer = 5000;
@@ -103,6 +108,16 @@ void CAppSettings::WritePlacement() const
 void CAppSettings::WriteVersion() const
 {
     Profile().WriteString(kSectionCheck, kKeyVersion, QString::fromLatin1(kVersionText));
+}
+
+QString CAppSettings::ReadFolder(CFileFolders::Kind kind) const
+{
+    return Profile().GetString(kSectionFolders, kFolderKeys[kind], QString());
+}
+
+void CAppSettings::WriteFolder(CFileFolders::Kind kind, const QString& folder)
+{
+    Profile().WriteString(kSectionFolders, kFolderKeys[kind], folder);
 }
 
 bool CAppSettings::ParsePlacement(const std::string& text, WindowPlacement& wp)

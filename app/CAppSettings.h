@@ -1,5 +1,6 @@
 #pragma once
 #include "app/CProfileFile.h"
+#include "support/CFileFolders.h"
 
 #include <QRect>
 
@@ -19,8 +20,9 @@ struct WindowPlacement {
 };
 
 // Paths and profile values the start-up gathers; one process-wide record
-// (AppSettings()) that other parts read. Texts are UTF-8.
-class CAppSettings {
+// (AppSettings()) that other parts read. Texts are UTF-8. It also keeps the
+// file dialogs' last folders in the profile (section "Folders").
+class CAppSettings : public CFileFolders::IKeeper {
 public:
     static constexpr int kRunningNumClean = 15685;
     static constexpr int kShowMaximized = 3;
@@ -52,6 +54,9 @@ public:
     void WriteRunningNum(long value) const;
     void WritePlacement() const;
     void WriteVersion() const;
+
+    QString ReadFolder(CFileFolders::Kind kind) const override;
+    void WriteFolder(CFileFolders::Kind kind, const QString& folder) override;
 
     static bool ParsePlacement(const std::string& text, WindowPlacement& wp);
     static std::string FormatPlacement(const WindowPlacement& wp);

@@ -3,6 +3,7 @@
 #include "app/CAppSettings.h"
 #include "app/CMainFrame.h"
 #include "app/DialogCommands.h"
+#include "app/PrintCommands.h"
 #include "app/CSingleInstance.h"
 #include "intake/TTPath.h"
 #include "store/CKVZViewDoc.h"
@@ -67,6 +68,8 @@ CKVZViewApp::~CKVZViewApp()
 {
     m_frame.reset();
     m_doc.reset();
+    if (m_previousFolderKeeper)
+        CFileFolders::Shared().SetKeeper(*m_previousFolderKeeper);
     SetErrorReporter(m_previousReporter);
 }
 
@@ -103,6 +106,7 @@ void CKVZViewApp::CreateDocumentAndFrame()
     m_doc = std::make_unique<CKVZViewDoc>(AppSettings().m_strDataDir);
     m_frame = std::make_unique<CMainFrame>(*m_doc);
     InstallDialogCommands(*m_frame, *m_doc);
+    InstallPrintCommands(*m_frame, *m_doc);
     if (!m_options.documentFile.isEmpty())
         m_doc->OnOpenDocument(m_options.documentFile.toStdString());
     m_frame->InitialUpdate();
@@ -135,6 +139,7 @@ void CKVZViewApp::InitEnvironment(const QString& homeDir)
         AppLog().Write("前回異常終了", true, true);
     settings.WriteRunningNum(0);
     settings.WriteVersion();
+    m_previousFolderKeeper = CFileFolders::Shared().SetKeeper(&settings);
 }
 
 void CKVZViewApp::ConfigureLog()

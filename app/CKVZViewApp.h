@@ -2,12 +2,14 @@
 #include "app/CMessageBoxReporter.h"
 #include "app/CSignalRelay.h"
 #include "intake/CxLogFile.h"
+#include "support/CFileFolders.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class CKVZViewDoc;
 class CMainFrame;
@@ -57,6 +59,7 @@ private:
     CAppOptions m_options;
     CMessageBoxReporter m_messageBoxes;
     IErrorReporter* m_previousReporter = nullptr;
+    std::optional<CFileFolders::IKeeper*> m_previousFolderKeeper;  // set once the profile keeps the folders
     CSignalRelay m_signals;
     std::unique_ptr<CSingleInstance> m_instance;
     std::unique_ptr<CKVZViewDoc> m_doc;

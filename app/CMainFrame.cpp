@@ -2,6 +2,7 @@
 
 #include "app/CAboutDlg.h"
 #include "app/CAppSettings.h"
+#include "app/CKVZViewApp.h"
 #include "app/CToolbarIcons.h"
 #include "graphs/CViewIntvalCtrl.h"
 #include "graphs/CViewIntvalGraph.h"
@@ -9,10 +10,14 @@
 #include "graphs/CViewTriggerGraph.h"
 #include "model/IErrorReporter.h"
 #include "sheets/CKVZViewView.h"
+#include "sheets/CSheetPane.h"
 #include "sheets/CViewIntvalSheet.h"
 #include "sheets/CViewTriggerSheet.h"
 #include "store/CKVZViewDoc.h"
 #include "store/KVZHints.h"
+#include "support/CElidingComboBox.h"
+#include "support/CFileFolders.h"
+#include "support/MessageBoxes.h"
 #include "support/ST_SplitterWnd.h"
 
 #include <QAction>
@@ -56,9 +61,11 @@ const CommandText kCommands[] = {
     {ID_FILE_SAVE, "上書き保存(&S)", "作業中のファイルを上書きして保存\n上書き保存"},
     {ID_FILE_PRINT, "印刷(&P)...", "作業中のファイルを印刷\n印刷"},
     {ID_FILE_PRINT_PREVIEW, "印刷プレビュー(&V)", "フル ページ表示\n印刷プレビュー"},
+    {ID_FILE_PRINT_PDF, "PDFに出力(&F)...", "印刷するページをPDFファイルに出力\nPDFに出力"},
     {ID_FILE_PRINT_SETUP, "プリンタの設定(&R)...", "プリンタおよび印刷オプションを変更\n印刷設定"},
     {ID_DATA_IMPORT, "データのインポート(&I)...", "データのインポート\nデータのインポート"},
     {ID_DATA_EXPORT, "データのエクスポート(&O)...", "データのエクスポート\nデータのエクスポート"},
+    {ID_FILE_EXPORT_CSV, "CSVファイルに出力(&C)...", "表示中のシートの一覧をCSVファイルに出力\nCSVファイルに出力"},
     {ID_APP_EXIT, "アプリケーションの終了(&X)", "アプリケーションを終了し、ファイルの保存を指示\n終了"},
     {ID_CUSTOMER_INFO, "需要家情報(&C)...", "需要家情報\n需要家情報"},
     {ID_SETT_ENV, "環境設定(&E)...", "環境設定\n環境設定"},
@@ -78,8 +85,8 @@ const struct {
     const char* title;
     std::initializer_list<int> commands;
 } kMenus[] = {
-    {"ファイル(&F)", {ID_DATA_IMPORT, ID_DATA_EXPORT, 0, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP,
-                      0, ID_APP_EXIT}},
+    {"ファイル(&F)", {ID_DATA_IMPORT, ID_DATA_EXPORT, ID_FILE_EXPORT_CSV, 0, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
+                      ID_FILE_PRINT_PDF, ID_FILE_PRINT_SETUP, 0, ID_APP_EXIT}},
     {"データ(&D)", {ID_DATA_TRANSFER, 0, ID_CUSTOMER_INFO}},
     {"表示(&V)", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0, ID_VIEW_INTV_GRAPH, ID_VIEW_INTV_SHEET,
                   ID_VIEW_TRIG_GRAPH, ID_VIEW_TRIG_SHEET}},
@@ -92,8 +99,8 @@ const int kToolBar[] = {ID_FILE_PRINT, 0, ID_CUSTOMER_INFO, ID_SETT_ENV, 0, ID_D
                         ID_APP_ABOUT};
 
 // Commands opened by dialogs that are installed from outside the frame.
-const int kDialogCommands[] = {ID_FILE_PRINT, ID_DATA_IMPORT, ID_DATA_EXPORT, ID_CUSTOMER_INFO,
-                               ID_SETT_ENV, ID_SET_SERIAL};
+const int kDialogCommands[] = {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_PDF, ID_DATA_IMPORT,
+                               ID_DATA_EXPORT, ID_CUSTOMER_INFO, ID_SETT_ENV, ID_SET_SERIAL};
 
 const struct {
     int mode;
@@ -120,7 +127,7 @@ QString Utf8(const std::string& text)
 }  // namespace
 
 CMainFrame::CMainFrame(CKVZViewDoc& doc, QWidget* parent)
-    : QMainWindow(parent), m_doc(doc), m_printer(std::make_unique<QPrinter>())
+    : QMainWindow(parent), m_doc(doc), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     ApplySavedPlacement();
     CreateActions();
@@ -173,7 +180,6 @@ void CMainFrame::CreateActions()
                 handler->second();
         });
     }
-    Action(ID_FILE_PRINT_PREVIEW)->setEnabled(false);
     connect(Action(ID_FILE_NEW), &QAction::triggered, this, &CMainFrame::OnFileNew);
     connect(Action(ID_FILE_OPEN), &QAction::triggered, this, &CMainFrame::OnFileOpen);
     connect(Action(ID_FILE_SAVE), &QAction::triggered, this, &CMainFrame::OnFileSave);
@@ -181,6 +187,7 @@ void CMainFrame::CreateActions()
     connect(Action(ID_APP_EXIT), &QAction::triggered, this, &QWidget::close);
     connect(Action(ID_APP_ABOUT), &QAction::triggered, this, &CMainFrame::OnAppAbout);
     connect(Action(ID_DATA_TRANSFER), &QAction::triggered, this, &CMainFrame::OnDataTransfer);
+    connect(Action(ID_FILE_EXPORT_CSV), &QAction::triggered, this, &CMainFrame::OnExportCsv);
 }
 
 void CMainFrame::CreateMenus()
@@ -225,9 +232,9 @@ void CMainFrame::CreateDialogBar()
     layout->setContentsMargins(4, 2, 4, 2);
     const auto addCombo = [&](const char* label, int width) {
         layout->addWidget(new QLabel(QString::fromUtf8(label), bar));
-        auto* combo = new QComboBox(bar);
-        combo->setMinimumWidth(width);
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        // Fixed widths keep 表示 in its place whatever names the store holds.
+        auto* combo = new CElidingComboBox(bar);
+        combo->setFixedWidth(width);
         layout->addWidget(combo);
         return combo;
     };
@@ -262,9 +269,14 @@ void CMainFrame::CreateSplitter()
     m_wndSplitter = new ST_SplitterWnd(0, this);
     m_pPrintView = new CKVZViewView(m_doc);
     m_wndSplitter->CreateMainSplitter(m_pPrintView);
-    m_wndSplitter->AddView(1, new CViewIntvalGraph(m_doc));
+    auto* intervalGraph = new CViewIntvalGraph(m_doc);
+    auto* triggerGraph = new CViewTriggerGraph(m_doc);
+    ConnectGraph(intervalGraph);
+    ConnectGraph(triggerGraph);
+    m_pPrintView->SetGraphViews(*intervalGraph, *triggerGraph);
+    m_wndSplitter->AddView(1, intervalGraph);
     m_wndSplitter->AddView(1, new CViewIntvalSheet(m_doc));
-    m_wndSplitter->AddView(1, new CViewTriggerGraph(m_doc));
+    m_wndSplitter->AddView(1, triggerGraph);
     m_wndSplitter->AddView(1, new CViewTriggerSheet(m_doc));
     m_wndSplitter->AddView(0, new CViewIntvalCtrl(m_doc));
     m_wndSplitter->AddView(0, new CViewTriggerCtrl(m_doc));
@@ -276,6 +288,22 @@ void CMainFrame::CreateSplitter()
     });
     setCentralWidget(m_wndSplitter);
     ApplyPaneMode(1);
+}
+
+// The graph's cursor readout goes to the status bar; its notices are shown
+// and written to the application log.
+void CMainFrame::ConnectGraph(CGraphPane* graph)
+{
+    connect(graph, &CGraphPane::StatusText, this, [this](const QString& text) {
+        if (text.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(text);
+    });
+    connect(graph, &CGraphPane::Notice, this, [this](const QString& text) {
+        AppLog().WriteLine(text.toStdString());
+        MessageBoxes::ShowError(this, text);
+    });
 }
 
 void CMainFrame::CreateShortcuts()
@@ -324,10 +352,25 @@ void CMainFrame::UpdateCommandStates()
         Action(id)->setEnabled(m_handlers.count(id) != 0);
     const CMeasure& shown = m_doc.ShownMeasure();
     const bool printable = shown.m_intervals.GetCount() > 1 || shown.m_triggers.GetSize() > 1;
-    Action(ID_FILE_PRINT)->setEnabled(m_handlers.count(ID_FILE_PRINT) != 0 && printable);
+    for (const int id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_PDF})
+        Action(id)->setEnabled(m_handlers.count(id) != 0 && printable);
     Action(ID_DATA_TRANSFER)->setEnabled(static_cast<bool>(m_dataTransferDialog));
     for (const auto& [mode, id] : kPaneModeCommands)
         Action(id)->setChecked(m_doc.m_nPaneMode == mode);
+    Action(ID_FILE_EXPORT_CSV)->setEnabled(ShownSheet() != nullptr);
+}
+
+CSheetPane* CMainFrame::ShownSheet() const
+{
+    if (!m_wndSplitter)
+        return nullptr;
+    return qobject_cast<CSheetPane*>(m_wndSplitter->View(1, m_wndSplitter->CurrentView(1)));
+}
+
+void CMainFrame::OnExportCsv()
+{
+    if (CSheetPane* sheet = ShownSheet())
+        sheet->ExportCsv();
 }
 
 void CMainFrame::InitialUpdate()
@@ -485,7 +528,10 @@ void CMainFrame::OnFileNew()
 
 void CMainFrame::OnFileOpen()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), kFileFilter);
+    CFileFolders& folders = CFileFolders::Shared();
+    const QString path =
+        QFileDialog::getOpenFileName(this, QString(), folders.StartPath(CFileFolders::kStore), kFileFilter);
+    folders.Remember(CFileFolders::kStore, path);
     if (!path.isEmpty())
         OpenDocumentFile(path);
 }
@@ -493,8 +539,12 @@ void CMainFrame::OnFileOpen()
 void CMainFrame::OnFileSave()
 {
     QString path = Utf8(m_doc.GetPathName());
-    if (path.isEmpty())
-        path = QFileDialog::getSaveFileName(this, QString(), Utf8(m_doc.GetTitle()), kFileFilter);
+    if (path.isEmpty()) {
+        CFileFolders& folders = CFileFolders::Shared();
+        const QString proposed = folders.StartPath(CFileFolders::kStore, Utf8(m_doc.GetTitle()));
+        path = QFileDialog::getSaveFileName(this, QString(), proposed, kFileFilter);
+        folders.Remember(CFileFolders::kStore, path);
+    }
     if (path.isEmpty())
         return;
     if (m_doc.OnSaveDocument(path.toStdString()))

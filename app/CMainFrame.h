@@ -7,8 +7,10 @@
 #include <map>
 #include <memory>
 
+class CGraphPane;
 class CKVZViewDoc;
 class CKVZViewView;
+class CSheetPane;
 class ST_SplitterWnd;
 class QAction;
 class QComboBox;
@@ -73,11 +75,15 @@ private:
     void CreateDialogBar();
     void CreateStatusBar();
     void CreateSplitter();
+    void ConnectGraph(CGraphPane* graph);
     void CreateShortcuts();
     void ApplySavedPlacement();
     void UpdateCommandStates();
     void SetTriggerOrder(int order, const char* message);
     void FocusNextPane(int step);
+    // The sheet pane shown in the main column, if a sheet is shown.
+    CSheetPane* ShownSheet() const;
+    void OnExportCsv();
     void OnFileNew();
     void OnFileOpen();
     void OnFileSave();

@@ -22,5 +22,7 @@ enum CommandId : int {
     ID_CUSTOMER_INFO = 32791,
     ID_DATA_EXPORT = 32801,
     ID_DATA_IMPORT = 32803,
+    ID_FILE_EXPORT_CSV = 32805,
+    ID_FILE_PRINT_PDF = 32806,
     ID_SHOW = 1003,
 };

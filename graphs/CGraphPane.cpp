@@ -1,14 +1,517 @@
 #include "graphs/CGraphPane.h"
 
+#include "model/Cp932.h"
+#include "store/CKVZViewDoc.h"
 #include "store/KVZHints.h"
+#include "support/CxPainterDC.h"
+#include "support/XGDI.h"
 
-CGraphPane::CGraphPane(CKVZViewDoc& doc, std::uint32_t rangeHint, QWidget* parent)
-    : CDataPane(doc, parent), m_rangeHint(rangeHint)
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr const char* kGothic = "ＭＳ ゴシック";
+constexpr const char* kPGothic = "ＭＳ Ｐゴシック";
+// Page margins around the plot: left, top (the header), right, bottom (the
+// two rows of time labels), in 0.1 mm.
+constexpr int kMarginLeft = 160;
+constexpr int kMarginTop = 340;
+constexpr int kMarginRight = 160;
+constexpr int kMarginBottom = 160;
+
+const QFont& ZoomLabelFont(const QWidget* window)
 {
+    static const QFont font = [window] {
+        QFont f;
+        XGDI::CreateWindowFont(kPGothic, window, f, 100, false);
+        return f;
+    }();
+    return font;
 }
 
-void CGraphPane::OnHint(std::uint32_t hint, void*)
+// A name padded to 20 columns as the recorder's code page counts them (one
+// per single-byte, two per double-byte character).
+std::string PaddedName(const std::string& name)
 {
-    if (KVZHint::Action(hint) == m_rangeHint)
-        m_nFullScale = static_cast<int>(KVZHint::Value(hint));
+    const auto bytes = Cp932::FromUtf8(name);
+    const std::size_t width = bytes ? bytes->size() : name.size();
+    return width >= 20 ? name : name + std::string(20 - width, ' ');
+}
+
+std::string ChannelNameLine(const std::string (&names)[8], int firstChannel)
+{
+    std::string line;
+    for (int ch = firstChannel; ch < firstChannel + 4; ++ch) {
+        if (ch > firstChannel)
+            line += ' ';
+        line += "CH" + std::to_string(ch + 1) + ":" + PaddedName(names[ch]);
+    }
+    return line;
+}
+
+const char* CycleText(int cycle)
+{
+    switch (cycle) {
+    case CIntervals::cycleFast:
+        return "高速";
+    case CIntervals::cycleSlow:
+        return "低速";
+    default:
+        return "無効";
+    }
+}
+
+QColor FromStoreRgb(std::uint32_t rgb)
+{
+    return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                  static_cast<int>((rgb >> 16) & 0xFF));
+}
+
+} // namespace
+
+CGraphPane::CGraphPane(CKVZViewDoc& doc, std::uint32_t rangeHint, QWidget* parent)
+    : CDataPane(doc, parent), m_rangeHint(rangeHint), m_layout(this)
+{
+    setMouseTracking(true);
+    resize(640, 480);
+    CreateControls();
+}
+
+void CGraphPane::CreateControls()
+{
+    const int r = width();
+    const int b = height();
+    const int w3 = r - r / 3;
+    m_sbTime = new QScrollBar(Qt::Horizontal, this);
+    m_sbTime->setObjectName(QString::number(kTimeBar));
+    m_sbTime->setGeometry(0, b - kBarHeight, w3, kBarHeight);
+    m_stZoom = new QLabel(QStringLiteral("倍率："), this);
+    m_stZoom->setObjectName(QString::number(kZoomLabel));
+    m_stZoom->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_stZoom->setGeometry(w3 + 1, b - 14, 50, 14);
+    m_stZoom->setFont(ZoomLabelFont(this));
+    m_sbZoom = new QScrollBar(Qt::Horizontal, this);
+    m_sbZoom->setObjectName(QString::number(kZoomBar));
+    m_sbZoom->setGeometry(w3 + 52, b - kBarHeight, r - w3 - 52, kBarHeight);
+    for (QScrollBar* bar : {m_sbTime, m_sbZoom}) {
+        bar->setFocusPolicy(Qt::NoFocus);
+        SetBarRange(bar, 1, 10, 1);
+        bar->setValue(1);
+        connect(bar, &QScrollBar::actionTriggered, this, [this, bar](int action) { OnBarAction(bar, action); });
+    }
+    using namespace OneMove;
+    m_layout.AddControl(m_sbTime, TopKeepsDistanceToBottom | BottomKeepsDistanceToBottom | RightKeepsProportion);
+    m_layout.AddControl(m_stZoom, ReferenceOnly, m_sbTime, Top | Right, Top | Bottom | Left | Right);
+    m_layout.AddControl(m_sbZoom, ReferenceOnly, m_stZoom, Top | Right, Top | Bottom | Left | Right);
+    m_layout.MeasureAll();
+}
+
+void CGraphPane::SetBarRange(QScrollBar* bar, int minimum, int maximum, int pageStep)
+{
+    bar->setRange(minimum, std::max(minimum, maximum));
+    bar->setSingleStep(1);
+    bar->setPageStep(pageStep);
+}
+
+void CGraphPane::OnUpdate(IKVZView*, std::uint32_t hint, void* object)
+{
+    const std::uint32_t action = KVZHint::Action(hint);
+    if (action == KVZHint::kShow) {
+        LoadTimeRange();
+        ResetBars();
+        OnShowMeasure();
+        m_dWheelX = -1;
+        InvalidateAll();
+    } else if (action == m_rangeHint) {
+        m_graph.m_nRange = static_cast<int>(KVZHint::Value(hint));
+        InvalidateGraph();
+    } else if (action == KVZHint::kPrintRect) {
+        if (object)
+            m_rcPrint = *static_cast<const CxRect*>(object);
+    } else if (action == KVZHint::kRefresh) {
+        InvalidateAll();
+    }
+}
+
+void CGraphPane::ResetBars()
+{
+    SetBarRange(m_sbZoom, 1, m_graph.m_nZoomSteps, m_graph.m_nZoomSteps / 10);
+    m_sbZoom->setValue(1);
+    SetBarRange(m_sbTime, 0, m_graph.m_nScrollMax, m_graph.m_nScrollMax / 20);
+    m_sbTime->setValue(0);
+}
+
+void CGraphPane::InvalidateGraph()
+{
+    m_bCacheValid = false;
+    update(0, 0, width(), std::max(0, height() - kBarHeight));
+}
+
+void CGraphPane::InvalidateAll()
+{
+    m_bCacheValid = false;
+    update();
+}
+
+void CGraphPane::OnBarAction(QScrollBar* bar, int action)
+{
+    m_dWheelX = -1;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+        OnHScroll(kLineLeft, 0, bar);
+        break;
+    case QAbstractSlider::SliderSingleStepAdd:
+        OnHScroll(kLineRight, 0, bar);
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        OnHScroll(kPageLeft, 0, bar);
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        OnHScroll(kPageRight, 0, bar);
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        OnHScroll(kThumbPosition, bar->minimum(), bar);
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        OnHScroll(kThumbPosition, bar->maximum(), bar);
+        break;
+    case QAbstractSlider::SliderMove:
+        OnHScroll(kThumbTrack, bar->sliderPosition(), bar);
+        break;
+    default:
+        break;
+    }
+    // The bar applies its own step after this signal; pinning its slider to
+    // the value OnHScroll left makes that step land where we put it.
+    bar->setValue(bar->value());
+}
+
+void CGraphPane::OnHScroll(int code, int pos, QScrollBar* bar)
+{
+    if (!m_graph.HasData())
+        return;
+    if (bar == m_sbTime)
+        ScrollTimeBar(code, pos);
+    else if (bar == m_sbZoom)
+        ScrollZoomBar(code, pos);
+    InvalidateGraph();
+}
+
+namespace {
+
+// The position a scroll code asks for, from the bar's present one.
+bool RequestedPosition(int code, int pos, int current, int pageStep, int& requested)
+{
+    switch (code) {
+    case CGraphPane::kLineLeft:
+        requested = current - 1;
+        return true;
+    case CGraphPane::kLineRight:
+        requested = current + 1;
+        return true;
+    case CGraphPane::kPageLeft:
+        requested = current - pageStep;
+        return true;
+    case CGraphPane::kPageRight:
+        requested = current + pageStep;
+        return true;
+    case CGraphPane::kThumbPosition:
+    case CGraphPane::kThumbTrack:
+        requested = pos;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void CGraphPane::ScrollTimeBar(int code, int pos)
+{
+    int requested = 0;
+    if (!RequestedPosition(code, pos, m_sbTime->value(), m_graph.m_nScrollMax / 20, requested))
+        return;
+    m_sbTime->setValue(requested);
+    m_graph.ScrollTo(m_sbTime->value());
+}
+
+void CGraphPane::ScrollZoomBar(int code, int pos)
+{
+    int requested = 0;
+    if (RequestedPosition(code, pos, m_sbZoom->value(), m_graph.m_nZoomSteps / 10, requested)) {
+        m_sbZoom->setValue(requested);
+        m_graph.m_nZoomPos = m_sbZoom->value();
+        m_graph.ApplyZoom();
+    }
+    SetBarRange(m_sbTime, 0, m_graph.m_nScrollMax, m_graph.m_nScrollMax / 20);
+    m_sbTime->setValue(m_graph.StartScrollPos());
+    m_graph.FollowScrollBar(m_sbTime->value());
+}
+
+void CGraphPane::DrawGraph(CxDC& dc, int L, int T, int R, int B)
+{
+    m_graph.DrawGraph(dc, CxRect{L, T, R, B}, [this] { DrawHeader(); }, [this] { DrawData(); });
+}
+
+void CGraphPane::DrawInMargins(CxDC& dc, CxRect rc)
+{
+    XGDI::CDrawStrColor colours(dc, Qt::black, Qt::white);
+    DrawGraph(dc, rc.left + kMarginLeft, rc.top - kMarginTop, rc.right - kMarginRight, rc.bottom + kMarginBottom);
+}
+
+void CGraphPane::OnDraw(CxDC& dc)
+{
+    dc.SetMapMode(CxMapMode::LoMetric);
+    if (m_bGraphPage != 1)
+        return;
+    m_bPaperFonts = true;
+    DrawInMargins(dc, m_rcPrint);
+    m_bPaperFonts = false;
+}
+
+void CGraphPane::DrawOnImage(QImage& image)
+{
+    QPainter painter(&image);
+    CxPainterDC dc(painter);
+    dc.SetMapMode(CxMapMode::LoMetric);
+    m_bGraphPage = 1;
+    DrawInMargins(dc, dc.DPtoLP(QRect(QPoint(0, 0), image.size())));
+}
+
+void CGraphPane::RenderCache()
+{
+    const qreal ratio = devicePixelRatioF();
+    m_cache = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    m_cache.setDevicePixelRatio(ratio);
+    m_cache.setDotsPerMeterX(static_cast<int>(std::lround(logicalDpiX() / 0.0254)));
+    m_cache.setDotsPerMeterY(static_cast<int>(std::lround(logicalDpiY() / 0.0254)));
+    m_cache.fill(Qt::white);
+    DrawOnImage(m_cache);
+    m_screen = {};
+    if (m_graph.HasData()) {
+        const CxRect& plot = m_graph.m_rcPlot;
+        const double pixelsPerUnit = logicalDpiX() / 254.0;
+        const QRect device(QPoint(static_cast<int>(std::lround(plot.left * pixelsPerUnit)),
+                                  static_cast<int>(std::lround(-plot.top * pixelsPerUnit))),
+                           QPoint(static_cast<int>(std::lround(plot.right * pixelsPerUnit)),
+                                  static_cast<int>(std::lround(-plot.bottom * pixelsPerUnit))));
+        m_screen = {device, 1.0 / pixelsPerUnit, plot};
+    }
+    m_bCacheValid = true;
+}
+
+void CGraphPane::paintEvent(QPaintEvent*)
+{
+    if (!m_bCacheValid || m_cache.deviceIndependentSize().toSize() != size())
+        RenderCache();
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_cache);
+    if (m_nCursorX >= 0) {
+        painter.setPen(QPen(QColor(80, 80, 80), 0));
+        painter.drawLine(m_nCursorX, m_screen.device.top() + 1, m_nCursorX, m_screen.device.bottom());
+    }
+}
+
+void CGraphPane::resizeEvent(QResizeEvent* event)
+{
+    CDataPane::resizeEvent(event);
+    m_layout.ApplyAll();
+    if (m_sbZoom) {
+        QRect rc = m_sbZoom->geometry();
+        rc.setRight(width() - 1);
+        m_sbZoom->setGeometry(rc);
+    }
+    InvalidateAll();
+}
+
+CxLogFont CGraphPane::LegendFont() const
+{
+    return XGDI::MakeLogFont(kGothic, m_bPaperFonts ? 125 : 105, DC(), false);
+}
+
+QColor CGraphPane::LineColour(int ch) const
+{
+    return FromStoreRgb(GetDocument().m_crLine[ch]);
+}
+
+QColor CGraphPane::MarkColour(int ch) const
+{
+    return FromStoreRgb(GetDocument().m_crMark[ch]);
+}
+
+void CGraphPane::DrawHeaderLines(const char* title)
+{
+    CxDC& dc = DC();
+    const auto [L, T, R, B] = m_graph.m_rcPlot;
+    const CKVZViewDoc& doc = GetDocument();
+    const CMeasure& measure = doc.ShownMeasure();
+    constexpr unsigned kLine = CxDT::Left | CxDT::VCenter | CxDT::SingleLine;
+    {
+        XGDI::CDrawFont font(dc, XGDI::MakeLogFont(kPGothic, 120, dc, true));
+        CxRect rc{L, T + 320, R, T + 120};
+        dc.DrawText(title, rc, CxDT::Center | CxDT::Top | CxDT::SingleLine);
+    }
+    {
+        XGDI::CDrawFont font(dc, XGDI::MakeLogFont(kGothic, 105, dc, false));
+        const std::string names =
+            doc.m_strCustomer + "：" + doc.m_strMeasName + "：" + FormatJpYmdHm(measure.m_tmStart);
+        CxRect rcNames{L, T + 270, R, T + 210};
+        dc.DrawText(names, rcNames, kLine);
+        char settings[160];
+        std::snprintf(settings, sizeof settings, "インターバル時間：%d 分， 周波数：%d Hz， 測定サイクル：%s",
+                      measure.m_intervals.m_nIntervalMin, measure.m_intervals.m_nFreqHz,
+                      CycleText(measure.m_intervals.m_nCycle));
+        CxRect rcSettings{L, T + 220, R, T + 160};
+        dc.DrawText(settings, rcSettings, kLine);
+    }
+    XGDI::CDrawFont font(dc, XGDI::MakeLogFont(kGothic, 90, dc, false));
+    CxRect rcFirst{L, T + 170, R, T + 110};
+    dc.DrawText(ChannelNameLine(doc.m_strChName, 0), rcFirst, kLine);
+    CxRect rcSecond{L, T + 130, R, T + 70};
+    dc.DrawText(ChannelNameLine(doc.m_strChName, 4), rcSecond, kLine);
+}
+
+QString CGraphPane::TimeText(const CTimeEx& t)
+{
+    return QString::fromStdString(t.Format("%Y/%m/%d %H:%M:%S"));
+}
+
+// Cursor readout and pointer navigation.
+
+// The window as it is now (a wheel may have moved it since the last paint)
+// over the plot as the screen last placed it.
+double CGraphPane::SecondsPerPixel() const
+{
+    const int width = m_screen.logical.Width();
+    return width > 0 ? m_screen.unitsPerPixel * m_graph.WindowSeconds() / width : 0.0;
+}
+
+double CGraphPane::SecondsAtPixel(double x) const
+{
+    const double logicalX = x * m_screen.unitsPerPixel;
+    return CTimeGraph::TimeToSeconds(m_graph.m_tmFrom) +
+           (logicalX - m_screen.logical.left) * SecondsPerPixel() / m_screen.unitsPerPixel;
+}
+
+void CGraphPane::MoveCursor(int x)
+{
+    const int previous = std::exchange(m_nCursorX, x);
+    if (previous == x)
+        return;
+    const QRect& plot = m_screen.device;
+    for (const int column : {previous, x}) {
+        if (column >= 0)
+            update(column, plot.top(), 1, plot.height() + 1);
+    }
+    if (x < 0) {
+        emit StatusText(QString());
+        return;
+    }
+    const double seconds = SecondsAtPixel(x);
+    emit StatusText(Readout(seconds, SecondsPerPixel()));
+}
+
+void CGraphPane::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint pt = event->position().toPoint();
+    m_dWheelX = -1;
+    const QRect& plot = m_screen.device;
+    const bool inside = m_graph.HasData() && m_bCacheValid && SecondsPerPixel() > 0 && pt.x() > plot.left() &&
+                        pt.x() < plot.right() && pt.y() > plot.top() && pt.y() < plot.bottom();
+    MoveCursor(inside ? pt.x() : -1);
+    CDataPane::mouseMoveEvent(event);
+}
+
+void CGraphPane::leaveEvent(QEvent* event)
+{
+    MoveCursor(-1);
+    CDataPane::leaveEvent(event);
+}
+
+void CGraphPane::ZoomAroundPointer(int code, double pointerX)
+{
+    const bool overPlot = SecondsPerPixel() > 0 && pointerX >= m_screen.device.left() &&
+                          pointerX <= m_screen.device.right();
+    if (!overPlot) {
+        OnHScroll(code, 0, m_sbZoom);
+        return;
+    }
+    if (pointerX != m_dWheelX) {
+        m_dWheelX = pointerX;
+        m_dWheelSec = SecondsAtPixel(pointerX);
+    }
+    const double anchor = m_dWheelSec;
+    OnHScroll(code, 0, m_sbZoom);
+    // Put the anchored time back under the pointer, as far as the bar allows.
+    const double windowSec = m_graph.WindowSeconds();
+    const double fraction = (pointerX - m_screen.device.left()) / std::max(1, m_screen.device.width());
+    const double startSec = anchor - fraction * windowSec;
+    const double firstSec = CTimeGraph::TimeToSeconds(m_graph.m_tmFirst);
+    const int pos = static_cast<int>(std::lround((startSec - firstSec) / (60.0 * m_graph.m_dScrollFactor)));
+    OnHScroll(kThumbPosition, std::clamp(pos, 0, m_graph.m_nScrollMax), m_sbTime);
+}
+
+void CGraphPane::wheelEvent(QWheelEvent* event)
+{
+    const QPoint delta = event->angleDelta();
+    const bool horizontal = delta.x() != 0 || (event->modifiers() & Qt::ShiftModifier);
+    const int amount = delta.y() != 0 ? delta.y() : delta.x();
+    if (amount == 0 || !m_graph.HasData()) {
+        event->ignore();
+        return;
+    }
+    if (horizontal) {
+        m_dWheelX = -1;
+        OnHScroll(amount > 0 ? kPageLeft : kPageRight, 0, m_sbTime);
+    } else {
+        ZoomAroundPointer(amount > 0 ? kLineRight : kLineLeft, event->position().x());
+    }
+    if (m_nCursorX >= 0)
+        MoveCursor(-1);
+    event->accept();
+}
+
+void CGraphPane::keyPressEvent(QKeyEvent* event)
+{
+    m_dWheelX = -1;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        OnHScroll(kLineLeft, 0, m_sbTime);
+        break;
+    case Qt::Key_Right:
+        OnHScroll(kLineRight, 0, m_sbTime);
+        break;
+    case Qt::Key_PageUp:
+        OnHScroll(kPageLeft, 0, m_sbTime);
+        break;
+    case Qt::Key_PageDown:
+        OnHScroll(kPageRight, 0, m_sbTime);
+        break;
+    case Qt::Key_Home:
+        OnHScroll(kThumbPosition, 0, m_sbTime);
+        break;
+    case Qt::Key_End:
+        OnHScroll(kThumbPosition, m_sbTime->maximum(), m_sbTime);
+        break;
+    case Qt::Key_Plus:
+        OnHScroll(kLineRight, 0, m_sbZoom);
+        break;
+    case Qt::Key_Minus:
+        OnHScroll(kLineLeft, 0, m_sbZoom);
+        break;
+    default:
+        CDataPane::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }

@@ -1,19 +1,130 @@
 #pragma once
+#include "graphs/CTimeGraph.h"
+#include "support/COneMoveControl.h"
+#include "support/CxRect.h"
 #include "views/CDataPane.h"
 
-// A graph pane: takes its vertical full scale (mA) from its own range hint
-// (102 for the interval graph, 103 for the trigger graph).
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+
+class QLabel;
+class QScrollBar;
+
+// What the two time graphs share around their CTimeGraph: the time bar, the
+// zoom bar and its label along the bottom edge, the scroll and zoom handling
+// (bars, wheel and keys all end in OnHScroll), the hints, the drawing entry
+// for screen and page, and the cursor readout. The interval and trigger
+// graphs add where their span comes from, their header legend and their data.
 class CGraphPane : public CDataPane {
     Q_OBJECT
 public:
+    enum ControlId { kTimeBar = 32870, kZoomBar = 32871, kZoomLabel = 32873 };
+    // Scroll codes of OnHScroll.
+    enum ScrollCode { kLineLeft = 0, kLineRight = 1, kPageLeft = 2, kPageRight = 3, kThumbPosition = 4, kThumbTrack = 5 };
+    static constexpr int kBarHeight = 16;  // device pixels of the control strip
+
     CGraphPane(CKVZViewDoc& doc, std::uint32_t rangeHint, QWidget* parent = nullptr);
 
-    int FullScale() const { return m_nFullScale; }
+    int FullScale() const { return m_graph.m_nRange; }
+
+    void OnUpdate(IKVZView* sender, std::uint32_t hint, void* object) override;
+
+    // Header and graph with the plot at (L, T, R, B), logical 0.1 mm units.
+    void DrawGraph(CxDC& dc, int L, int T, int R, int B);
+    // A page context from the print pipeline: the graph page into m_rcPrint
+    // (with the margins) when m_bGraphPage is 1; sheet pages are drawn by the
+    // sheets themselves.
+    void OnDraw(CxDC& dc);
+    // The pane's picture as the screen shows it (screen fonts, the image as
+    // the client area), drawn onto image at the image's resolution.
+    void DrawOnImage(QImage& image);
+    // A scroll-bar message of either bar (codes of ScrollCode).
+    void OnHScroll(int code, int pos, QScrollBar* bar);
+
+    QScrollBar* TimeBar() const { return m_sbTime; }
+    QScrollBar* ZoomBar() const { return m_sbZoom; }
+    QLabel* ZoomLabel() const { return m_stZoom; }
+
+    CTimeGraph m_graph;
+    // Page state the print pipeline sets.
+    CxRect m_rcPrint;
+    int m_bGraphPage = 1;
+    int m_nSectionPage = 0;
+    int m_nFirstRow = 0;
+    int m_nLastRow = 0;
+
+signals:
+    // The cursor readout; empty when the pointer has left the plot.
+    void StatusText(const QString& text);
+    // A message for the user (shown by the main window and logged there).
+    void Notice(const QString& text);
 
 protected:
-    void OnHint(std::uint32_t hint, void* object) override;
+    // The data span of the shown measurement into m_graph.
+    virtual void LoadTimeRange() = 0;
+    // Everything above the plot.
+    virtual void DrawHeader() = 0;
+    // The data marks, inside the plot's clip.
+    virtual void DrawData() = 0;
+    // Status-bar text for the pointer at `seconds` after the graph epoch;
+    // secondsPerPixel says how near counts as "under the pointer".
+    virtual QString Readout(double seconds, double secondsPerPixel) const = 0;
+    // Hint 101 after the span is loaded.
+    virtual void OnShowMeasure() {}
+
+    // Title, measurement, settings and channel-name lines.
+    void DrawHeaderLines(const char* title);
+    CxLogFont LegendFont() const;
+    QColor LineColour(int ch) const;
+    QColor MarkColour(int ch) const;
+    static QString TimeText(const CTimeEx& t);
+
+    CxDC& DC() const { return *m_graph.m_pDC; }
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
+    // Where the last screen drawing put the plot, for the pointer.
+    struct ScreenPlot {
+        QRect device;        // the plot in widget pixels
+        double unitsPerPixel = 0;
+        CxRect logical;
+    };
+
+    void CreateControls();
+    void OnBarAction(QScrollBar* bar, int action);
+    void ScrollTimeBar(int code, int pos);
+    void ScrollZoomBar(int code, int pos);
+    void ResetBars();
+    void SetBarRange(QScrollBar* bar, int minimum, int maximum, int pageStep);
+    void InvalidateGraph();
+    void InvalidateAll();
+    void RenderCache();
+    void DrawInMargins(CxDC& dc, CxRect rc);
+    void ZoomAroundPointer(int code, double pointerX);
+    void MoveCursor(int x);
+    double SecondsAtPixel(double x) const;
+    double SecondsPerPixel() const;
+
     std::uint32_t m_rangeHint;
-    int m_nFullScale = 50;
+    QScrollBar* m_sbTime = nullptr;
+    QScrollBar* m_sbZoom = nullptr;
+    QLabel* m_stZoom = nullptr;
+    COneMoveControls m_layout;
+    bool m_bPaperFonts = false;
+    QImage m_cache;
+    bool m_bCacheValid = false;
+    ScreenPlot m_screen;
+    int m_nCursorX = -1;
+    // The time a run of wheel steps keeps under the pointer, taken once so
+    // that the bar's whole minutes do not add up over the steps.
+    double m_dWheelX = -1;
+    double m_dWheelSec = 0;
 };

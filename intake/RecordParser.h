@@ -15,6 +15,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What the user is told when the data ends normally without a single
+// measurement (an empty or binary file, a recorder with nothing in memory).
+inline constexpr const char* kNoMeasurementText = "測定データが見つかりませんでした";
+
 // Normalises one raw recorder line in place: cut at the first line feed,
 // tabs to spaces, cut at the first ';', trim white space, drop enclosing
 // double quotes. Returns the cleaned text, a view into the same bytes.

@@ -114,7 +114,7 @@ QSize CColorBtn::sizeHint() const
 
 void CColorBtn::OnClicked()
 {
-    CColorBtnDlg palette(this);
+    CColorBtnDlg palette(this, m_color);
     if (palette.exec() != QDialog::Accepted)
         return;
     SetColor(CColorPalette::Shared().ColorAt(palette.ChosenCell()));

@@ -38,9 +38,10 @@ private:
 
 }
 
-CColorBtnDlg::CColorBtnDlg(QWidget* owner)
+CColorBtnDlg::CColorBtnDlg(QWidget* owner, const QColor& current)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
     , m_pOwner(owner)
+    , m_current(current)
 {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(4, 4, 4, 4);
@@ -51,7 +52,7 @@ CColorBtnDlg::CColorBtnDlg(QWidget* owner)
         connect(button, &QAbstractButton::clicked, this,
                 [this, cell] { OnSelectColor(kFirstCellId + cell); });
     }
-    auto* other = new QPushButton(QStringLiteral("Other..."), this);
+    auto* other = new QPushButton(QStringLiteral("その他の色..."), this);
     other->setObjectName(QString::number(kOtherId));
     other->setAutoDefault(false);
     grid->addWidget(other, CColorPalette::kCells / 4, 0, 1, 4);
@@ -139,7 +140,7 @@ void CColorBtnDlg::OnSelectColor(int id)
 void CColorBtnDlg::OnOther()
 {
     ReleaseMouse();
-    QColorDialog chooser(this);
+    QColorDialog chooser(m_current, this);
     chooser.setOption(QColorDialog::DontUseNativeDialog);
     if (chooser.exec() != QDialog::Accepted) {
         CaptureMouse();

@@ -1,9 +1,11 @@
 #pragma once
+#include <QColor>
 #include <QDialog>
 
 // The palette popup of a colour button: twenty colour cells (5101-5120) and
-// "Other..." (5121). It opens under its button (above it near the bottom of
-// the screen), holds the mouse while open, and closes with Cancel on a click
+// "その他の色..." (5121), which opens the colour chooser at the button's
+// colour. It opens under its button (above it near the bottom of the
+// screen), holds the mouse while open, and closes with Cancel on a click
 // outside it. On OK, ChosenCell() is the chosen palette cell.
 class CColorBtnDlg : public QDialog {
     Q_OBJECT
@@ -11,7 +13,7 @@ public:
     static constexpr int kFirstCellId = 5101;
     static constexpr int kOtherId = 5121;
 
-    explicit CColorBtnDlg(QWidget* owner);
+    CColorBtnDlg(QWidget* owner, const QColor& current);
 
     int ChosenCell() const { return m_nChosen; }
 
@@ -31,6 +33,7 @@ private:
     void ForwardToChild(QMouseEvent* event);
 
     QWidget* m_pOwner;
+    QColor m_current;
     int m_nChosen = -1;
     bool m_bCaptured = false;
 };

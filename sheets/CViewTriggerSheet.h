@@ -1,9 +1,21 @@
 #pragma once
-#include "views/CDataPane.h"
+#include "sheets/CSheetPane.h"
 
-// The trigger sheet pane (its list comes with the sheets).
-class CViewTriggerSheet : public CDataPane {
+class CTriggerList;
+
+// The trigger sheet (form 312): the summary with every channel's trigger
+// setting and the trigger list 1019 in the order chosen in the document when
+// the sheet was last refreshed.
+class CViewTriggerSheet : public CSheetPane {
     Q_OBJECT
 public:
-    using CDataPane::CDataPane;
+    enum Control { IDC_TITLE = 1009, IDC_SETTING_GROUP = 1010, IDC_LIST_TRIGGER = 1019, IDC_LABEL_TRIGGER = 1064 };
+
+    explicit CViewTriggerSheet(CKVZViewDoc& doc, QWidget* parent = nullptr);
+
+    void RefreshSheet() override;
+    void RebuildColumns();
+
+private:
+    CTriggerList* m_trigger;  // owned by the list's model
 };

@@ -14,6 +14,8 @@ namespace {
 constexpr double kTenthMmPerInch = 254.0;
 constexpr double kDefaultPoints = 10.0;
 constexpr double kReferencePixels = 100.0;
+// A page uses a handful of fonts; more distinct ones than this start afresh.
+constexpr std::size_t kDeviceFontCacheSize = 16;
 
 int Round(double v) { return static_cast<int>(std::lround(v)); }
 
@@ -46,19 +48,55 @@ QString ToQString(std::string_view text)
 
 } // namespace
 
-CxDC::CxDC(double dpiX, double dpiY) : m_dpiX(dpiX), m_dpiY(dpiY)
+CxDC::CxDC(double dpiX, double dpiY, double pixelRatio) : m_dpiX(dpiX), m_dpiY(dpiY), m_pixelRatio(pixelRatio)
 {
     RegisterFontSubstitutes();
 }
 
+void CxDC::SetMapMode(CxMapMode mode)
+{
+    if (mode == m_mapMode)
+        return;
+    m_mapMode = mode;
+    m_deviceFonts.clear();
+    MappingChanged();
+}
+
+void CxDC::SetWindowOrg(CxPoint org)
+{
+    if (org == m_windowOrg)
+        return;
+    m_windowOrg = org;
+    MappingChanged();
+}
+
+void CxDC::SetViewportOrg(QPoint org)
+{
+    if (org == m_viewportOrg)
+        return;
+    m_viewportOrg = org;
+    MappingChanged();
+}
+
+void CxDC::MappingChanged()
+{
+    if (m_clip)
+        DoClipChanged();
+}
+
 double CxDC::ScaleX() const
 {
-    return m_mapMode == CxMapMode::LoMetric ? m_dpiX / kTenthMmPerInch : 1.0;
+    return m_mapMode == CxMapMode::LoMetric ? m_dpiX / kTenthMmPerInch : m_pixelRatio;
 }
 
 double CxDC::ScaleY() const
 {
-    return m_mapMode == CxMapMode::LoMetric ? -m_dpiY / kTenthMmPerInch : 1.0;
+    return m_mapMode == CxMapMode::LoMetric ? -m_dpiY / kTenthMmPerInch : m_pixelRatio;
+}
+
+double CxDC::DevicePixelsPerUnitX() const
+{
+    return std::abs(ScaleX());
 }
 
 QPointF CxDC::LPtoDPF(double x, double y) const
@@ -86,6 +124,12 @@ CxPoint CxDC::DPtoLP(QPoint pt) const
 {
     return {Round((pt.x() - m_viewportOrg.x()) / ScaleX() + m_windowOrg.x),
             Round((pt.y() - m_viewportOrg.y()) / ScaleY() + m_windowOrg.y)};
+}
+
+CxPointF CxDC::DPtoLPF(QPointF pt) const
+{
+    return {(pt.x() - m_viewportOrg.x()) / ScaleX() + m_windowOrg.x,
+            (pt.y() - m_viewportOrg.y()) / ScaleY() + m_windowOrg.y};
 }
 
 CxRect CxDC::DPtoLP(const QRect& rc) const
@@ -127,17 +171,43 @@ CxBkMode CxDC::SetBkMode(CxBkMode mode)
 
 std::optional<CxRect> CxDC::SetClipRect(const std::optional<CxRect>& clip)
 {
-    auto previous = std::exchange(m_clip, clip);
-    m_deviceClip = clip ? std::optional<QRect>(LPtoDP(*clip)) : std::nullopt;
-    DoClipChanged();
+    std::optional<CxRect> previous = GetClipRect();
+    if (clip)
+        SetClipState(CxRectF{double(clip->left), double(clip->top), double(clip->right), double(clip->bottom)});
+    else
+        SetClipState(std::nullopt);
     return previous;
 }
 
 void CxDC::SetDeviceClipRect(const QRect& clip)
 {
-    m_clip = DPtoLP(clip);
-    m_deviceClip = clip;
+    const CxPointF a = DPtoLPF(QPointF(clip.x(), clip.y()));
+    const CxPointF b = DPtoLPF(QPointF(clip.x() + clip.width(), clip.y() + clip.height()));
+    SetClipState(CxRectF{a.x, a.y, b.x, b.y});
+}
+
+void CxDC::SetClipState(const CxClipState& clip)
+{
+    m_clip = clip;
     DoClipChanged();
+}
+
+std::optional<CxRect> CxDC::GetClipRect() const
+{
+    if (!m_clip)
+        return std::nullopt;
+    return CxRect{Round(m_clip->left), Round(m_clip->top), Round(m_clip->right), Round(m_clip->bottom)};
+}
+
+std::optional<QRect> CxDC::GetDeviceClipRect() const
+{
+    if (!m_clip)
+        return std::nullopt;
+    const QPointF a = LPtoDPF(m_clip->left, m_clip->top);
+    const QPointF b = LPtoDPF(m_clip->right, m_clip->bottom);
+    const int left = Round(std::min(a.x(), b.x()));
+    const int top = Round(std::min(a.y(), b.y()));
+    return QRect(left, top, Round(std::max(a.x(), b.x())) - left, Round(std::max(a.y(), b.y())) - top);
 }
 
 void CxDC::LineTo(CxPoint pt)
@@ -152,10 +222,33 @@ void CxDC::Line(CxPoint from, CxPoint to)
     LineTo(to);
 }
 
-void CxDC::Polyline(const std::vector<CxPoint>& points)
+void CxDC::Lines(std::span<const CxSegment> segments)
+{
+    if (!segments.empty())
+        DoLines(segments);
+}
+
+void CxDC::Polyline(std::span<const CxPoint> points)
 {
     if (points.size() >= 2)
         DoPolyline(points);
+}
+
+void CxDC::Polyline(std::initializer_list<CxPoint> points)
+{
+    Polyline(std::span<const CxPoint>(points.begin(), points.size()));
+}
+
+void CxDC::PolylineF(std::span<const CxPointF> points)
+{
+    if (points.size() >= 2)
+        DoPolylineF(points);
+}
+
+void CxDC::FillRects(std::span<const CxRect> rects, const CxBrush& brush)
+{
+    if (!brush.null && !rects.empty())
+        DoFillRects(rects, brush);
 }
 
 void CxDC::Ellipse(const CxRect& rc)
@@ -188,14 +281,37 @@ double CxDC::EmPixels(const CxLogFont& font)
         return kDefaultPoints / 72.0 * m_dpiY;
     CxLogFont reference = font;
     reference.height = -1;
-    QFont probe = DeviceFont(reference);
-    probe.setPointSizeF(kReferencePixels * 72.0 / m_dpiY);
+    QFont probe = MakeDeviceFont(reference);
+    probe.setPointSizeF(kReferencePixels * 72.0 / FontDpiY());
     const QFontMetricsF fm(probe, &MeasureDevice());
     const double cell = fm.ascent() + fm.descent();
     return cell > 0 ? font.height * scale * kReferencePixels / cell : font.height * scale;
 }
 
 QFont CxDC::DeviceFont(const CxLogFont& font)
+{
+    return FindDeviceFont(font).font;
+}
+
+const CxDeviceFont& CxDC::SelectedDeviceFont()
+{
+    return FindDeviceFont(m_font);
+}
+
+const CxDeviceFont& CxDC::FindDeviceFont(const CxLogFont& font)
+{
+    const auto found = std::find_if(m_deviceFonts.begin(), m_deviceFonts.end(),
+                                    [&](const CxDeviceFont& entry) { return entry.logFont == font; });
+    if (found != m_deviceFonts.end())
+        return *found;
+    if (m_deviceFonts.size() >= kDeviceFontCacheSize)
+        m_deviceFonts.clear();
+    QFont deviceFont = MakeDeviceFont(font);
+    QFontMetricsF metrics(deviceFont, &MeasureDevice());
+    return m_deviceFonts.emplace_back(CxDeviceFont{font, std::move(deviceFont), std::move(metrics), m_nextFontId++});
+}
+
+QFont CxDC::MakeDeviceFont(const CxLogFont& font)
 {
     QFont f;
     if (!font.face.empty())
@@ -204,13 +320,13 @@ QFont CxDC::DeviceFont(const CxLogFont& font)
     f.setItalic(font.italic);
     f.setUnderline(font.underline);
     f.setStrikeOut(font.strikeOut);
-    f.setPointSizeF(std::max(EmPixels(font), 0.01) * 72.0 / m_dpiY);
+    f.setPointSizeF(std::max(EmPixels(font), 0.01) * 72.0 / FontDpiY());
     return f;
 }
 
 CxTextRun CxDC::LayOutText(std::string_view text, const CxRect& rc, unsigned format)
 {
-    const QFontMetricsF fm(DeviceFont(m_font), &MeasureDevice());
+    const QFontMetricsF& fm = SelectedDeviceFont().metrics;
     const double sx = std::abs(ScaleX());
     const double sy = std::abs(ScaleY());
     const int down = DownSign();
@@ -279,7 +395,7 @@ int CxDC::DrawText(std::string_view text, CxRect& rc, unsigned format)
 
 CxSize CxDC::GetTextExtent(std::string_view text)
 {
-    const QFontMetricsF fm(DeviceFont(m_font), &MeasureDevice());
+    const QFontMetricsF& fm = SelectedDeviceFont().metrics;
     return {Round(fm.horizontalAdvance(ToQString(text)) / std::abs(ScaleX())),
             Round(fm.height() / std::abs(ScaleY()))};
 }

@@ -40,7 +40,8 @@ struct CxBrush {
 enum class CxBkMode { Transparent, Opaque };
 
 enum class CxMapMode {
-    Pixels,   // one unit per device pixel, y downward
+    Pixels,   // one unit per pixel of the widget (a device-independent pixel:
+              // one device pixel on images and pages), y downward
     LoMetric  // 0.1 mm, y upward
 };
 

@@ -1,9 +1,8 @@
 #include "CxPainterDC.h"
 
-#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QPolygon>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 
@@ -14,13 +13,21 @@ QPaintDevice& DeviceOf(QPainter& painter)
     return *painter.device();
 }
 
+double PixelRatioOf(QPainter& painter)
+{
+    return DeviceOf(painter).devicePixelRatioF();
+}
+
 } // namespace
 
 CxPainterDC::CxPainterDC(QPainter& painter)
-    : CxDC(DeviceOf(painter).logicalDpiX(), DeviceOf(painter).logicalDpiY()), m_painter(painter)
+    : CxDC(DeviceOf(painter).logicalDpiX() * PixelRatioOf(painter), DeviceOf(painter).logicalDpiY() * PixelRatioOf(painter),
+           PixelRatioOf(painter)),
+      m_painter(painter)
 {
     m_painter.save();
-    m_painter.resetTransform();
+    const double ratio = DevicePixelRatio();
+    m_painter.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
     m_painter.setClipping(false);
     m_painter.setRenderHint(QPainter::Antialiasing, false);
 }
@@ -35,19 +42,40 @@ QPaintDevice& CxPainterDC::MeasureDevice()
     return DeviceOf(m_painter);
 }
 
+void CxPainterDC::UsePen(const CxPen& pen)
+{
+    const int width = std::max(1, static_cast<int>(std::lround(pen.width * DevicePixelsPerUnitX())));
+    const PainterPen wanted{pen.style, width, pen.colour};
+    if (m_painterPen == wanted)
+        return;
+    if (pen.style == CxPenStyle::Null)
+        m_painter.setPen(Qt::NoPen);
+    else
+        m_painter.setPen(QPen(pen.colour, width, pen.style == CxPenStyle::Dot ? Qt::DotLine : Qt::SolidLine,
+                              width > 1 ? Qt::RoundCap : Qt::FlatCap, Qt::RoundJoin));
+    m_painterPen = wanted;
+}
+
+void CxPainterDC::UseBrush(const CxBrush& brush)
+{
+    if (m_painterBrush == brush)
+        return;
+    m_painter.setBrush(brush.null ? QBrush(Qt::NoBrush) : QBrush(brush.colour));
+    m_painterBrush = brush;
+}
+
 void CxPainterDC::UsePenAndBrush()
 {
-    const CxPen& pen = GetPen();
-    if (pen.style == CxPenStyle::Null) {
-        m_painter.setPen(Qt::NoPen);
-    } else {
-        const int width = std::max(1, static_cast<int>(std::lround(pen.width * std::abs(ScaleX()))));
-        QPen qpen(pen.colour, width, pen.style == CxPenStyle::Dot ? Qt::DotLine : Qt::SolidLine,
-                  width > 1 ? Qt::RoundCap : Qt::FlatCap, Qt::RoundJoin);
-        m_painter.setPen(qpen);
-    }
-    const CxBrush& brush = GetBrush();
-    m_painter.setBrush(brush.null ? QBrush(Qt::NoBrush) : QBrush(brush.colour));
+    UsePen(GetPen());
+    UseBrush(GetBrush());
+}
+
+void CxPainterDC::UseFont(const CxDeviceFont& font)
+{
+    if (m_painterFontId == font.id)
+        return;
+    m_painter.setFont(font.font);
+    m_painterFontId = font.id;
 }
 
 void CxPainterDC::DoLine(CxPoint from, CxPoint to)
@@ -56,14 +84,31 @@ void CxPainterDC::DoLine(CxPoint from, CxPoint to)
     m_painter.drawLine(LPtoDP(from), LPtoDP(to));
 }
 
-void CxPainterDC::DoPolyline(const std::vector<CxPoint>& points)
+void CxPainterDC::DoLines(std::span<const CxSegment> segments)
 {
     UsePenAndBrush();
-    QPolygon polygon;
-    polygon.reserve(static_cast<qsizetype>(points.size()));
+    m_lines.clear();
+    for (const CxSegment& segment : segments)
+        m_lines.emplace_back(LPtoDP(segment.from), LPtoDP(segment.to));
+    m_painter.drawLines(m_lines.data(), static_cast<int>(m_lines.size()));
+}
+
+void CxPainterDC::DoPolyline(std::span<const CxPoint> points)
+{
+    UsePenAndBrush();
+    m_points.clear();
     for (const CxPoint& pt : points)
-        polygon << LPtoDP(pt);
-    m_painter.drawPolyline(polygon);
+        m_points.push_back(LPtoDP(pt));
+    m_painter.drawPolyline(m_points.data(), static_cast<int>(m_points.size()));
+}
+
+void CxPainterDC::DoPolylineF(std::span<const CxPointF> points)
+{
+    UsePenAndBrush();
+    m_pointsF.clear();
+    for (const CxPointF& pt : points)
+        m_pointsF.push_back(LPtoDPF(pt.x, pt.y));
+    m_painter.drawPolyline(m_pointsF.data(), static_cast<int>(m_pointsF.size()));
 }
 
 void CxPainterDC::DoEllipse(const CxRect& rc)
@@ -83,28 +128,41 @@ void CxPainterDC::DoFillRect(const CxRect& rc, const CxBrush& brush)
     m_painter.fillRect(LPtoDP(rc), brush.colour);
 }
 
+void CxPainterDC::DoFillRects(std::span<const CxRect> rects, const CxBrush& brush)
+{
+    UsePen(CxPen{CxPenStyle::Null, 0, Qt::black});
+    UseBrush(brush);
+    m_rects.clear();
+    for (const CxRect& rc : rects)
+        m_rects.push_back(LPtoDP(rc));
+    m_painter.drawRects(m_rects.data(), static_cast<int>(m_rects.size()));
+}
+
 void CxPainterDC::DoText(const CxTextRun& run)
 {
-    m_painter.save();
-    if (run.clip)
-        m_painter.setClipRect(LPtoDP(*run.clip), m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-    const QFont font = DeviceFont(GetFont());
-    const QFontMetricsF fm(font, &MeasureDevice());
-    m_painter.setFont(font);
-    m_painter.setPen(GetTextColor());
+    const CxDeviceFont& font = SelectedDeviceFont();
+    UseFont(font);
+    UsePen(CxPen{CxPenStyle::Solid, 0, GetTextColor()});
+    if (run.clip) {
+        const QRect own = LPtoDP(*run.clip);
+        const auto clip = GetDeviceClipRect();
+        m_painter.setClipRect(clip ? own.intersected(*clip) : own);
+    }
+    const double ascent = font.metrics.ascent();
     const double lineHeight = run.lineHeight * std::abs(ScaleY());
     for (const CxTextLine& line : run.lines) {
         const QPointF topLeft = LPtoDPF(line.x, line.y);
         if (GetBkMode() == CxBkMode::Opaque)
             m_painter.fillRect(QRectF(topLeft, QSizeF(line.width * std::abs(ScaleX()), lineHeight)), GetBkColor());
-        m_painter.drawText(QPointF(topLeft.x(), topLeft.y() + fm.ascent()), QString::fromStdString(line.text));
+        m_painter.drawText(QPointF(topLeft.x(), topLeft.y() + ascent), QString::fromStdString(line.text));
     }
-    m_painter.restore();
+    if (run.clip)
+        DoClipChanged();
 }
 
 void CxPainterDC::DoClipChanged()
 {
-    if (const auto& clip = GetDeviceClipRect())
+    if (const auto clip = GetDeviceClipRect())
         m_painter.setClipRect(*clip);
     else
         m_painter.setClipping(false);

@@ -1,12 +1,21 @@
 #pragma once
 #include "CxDC.h"
 
+#include <QLine>
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+#include <optional>
+#include <vector>
+
 class QPainter;
 
 // Draws on whatever the painter paints on: a widget, a QImage, a QPrinter or
-// a QPdfWriter page, at that device's resolution. The painter's transform is
-// reset for the life of the context (coordinates are mapped by CxDC) and its
-// state is restored afterwards.
+// a QPdfWriter page, at that device's resolution in physical pixels. The
+// painter's transform is set to undo the device-pixel ratio for the life of
+// the context (coordinates are mapped by CxDC) and its state is restored
+// afterwards. Pen, brush and font reach the painter only when they change,
+// so while the context lives, draw on the painter only through it.
 class CxPainterDC : public CxDC {
 public:
     explicit CxPainterDC(QPainter& painter);
@@ -15,15 +24,37 @@ public:
 protected:
     QPaintDevice& MeasureDevice() override;
     void DoLine(CxPoint from, CxPoint to) override;
-    void DoPolyline(const std::vector<CxPoint>& points) override;
+    void DoLines(std::span<const CxSegment> segments) override;
+    void DoPolyline(std::span<const CxPoint> points) override;
+    void DoPolylineF(std::span<const CxPointF> points) override;
     void DoEllipse(const CxRect& rc) override;
     void DoRectangle(const CxRect& rc) override;
     void DoFillRect(const CxRect& rc, const CxBrush& brush) override;
+    void DoFillRects(std::span<const CxRect> rects, const CxBrush& brush) override;
     void DoText(const CxTextRun& run) override;
     void DoClipChanged() override;
 
 private:
+    // What the painter's pen was made from.
+    struct PainterPen {
+        CxPenStyle style = CxPenStyle::Solid;
+        int deviceWidth = 0;
+        QColor colour;
+        friend bool operator==(const PainterPen&, const PainterPen&) = default;
+    };
+
     void UsePenAndBrush();
+    void UsePen(const CxPen& pen);
+    void UseBrush(const CxBrush& brush);
+    void UseFont(const CxDeviceFont& font);
 
     QPainter& m_painter;
+    std::optional<PainterPen> m_painterPen;
+    std::optional<CxBrush> m_painterBrush;
+    int m_painterFontId = 0;
+    // Reused between batches, so a paint allocates them once.
+    std::vector<QLine> m_lines;
+    std::vector<QPoint> m_points;
+    std::vector<QPointF> m_pointsF;
+    std::vector<QRect> m_rects;
 };

@@ -51,9 +51,24 @@ void CxRecordingDC::DoLine(CxPoint from, CxPoint to)
     Add(CxDrawRecord::Kind::Line).points = {from, to};
 }
 
-void CxRecordingDC::DoPolyline(const std::vector<CxPoint>& points)
+void CxRecordingDC::DoLines(std::span<const CxSegment> segments)
 {
-    Add(CxDrawRecord::Kind::Polyline).points = points;
+    auto& points = Add(CxDrawRecord::Kind::Lines).points;
+    points.reserve(segments.size() * 2);
+    for (const CxSegment& segment : segments) {
+        points.push_back(segment.from);
+        points.push_back(segment.to);
+    }
+}
+
+void CxRecordingDC::DoPolyline(std::span<const CxPoint> points)
+{
+    Add(CxDrawRecord::Kind::Polyline).points.assign(points.begin(), points.end());
+}
+
+void CxRecordingDC::DoPolylineF(std::span<const CxPointF> points)
+{
+    Add(CxDrawRecord::Kind::PolylineF).pointsF.assign(points.begin(), points.end());
 }
 
 void CxRecordingDC::DoEllipse(const CxRect& rc)
@@ -70,6 +85,13 @@ void CxRecordingDC::DoFillRect(const CxRect& rc, const CxBrush& brush)
 {
     CxDrawRecord& record = Add(CxDrawRecord::Kind::FillRect);
     record.rect = rc;
+    record.brush = brush;
+}
+
+void CxRecordingDC::DoFillRects(std::span<const CxRect> rects, const CxBrush& brush)
+{
+    CxDrawRecord& record = Add(CxDrawRecord::Kind::FillRects);
+    record.rects.assign(rects.begin(), rects.end());
     record.brush = brush;
 }
 

@@ -33,7 +33,8 @@ CxLogFont FromQFont(const QFont& font, const CxDC& dc)
         lf = MakeLogFont(font.family().toStdString(), static_cast<int>(std::lround(font.pointSizeF() * 10)), dc, false);
     } else {
         lf.face = font.family().toStdString();
-        lf.height = -static_cast<int>(std::lround(font.pixelSize() / std::abs(dc.ScaleY())));
+        // pixelSize counts device-independent pixels.
+        lf.height = -static_cast<int>(std::lround(font.pixelSize() * dc.DevicePixelRatio() / std::abs(dc.ScaleY())));
     }
     lf.weight = font.weight();
     lf.italic = font.italic();
@@ -91,10 +92,25 @@ CDrawStrColor::CDrawStrColor(CxDC& dc, const QColor& text, const QColor& backgro
 {
 }
 
+CDrawClip::CDrawClip(CxDC& dc, const std::optional<CxRect>& clip) : CDrawObj(dc), m_previous(dc.GetClipState())
+{
+    dc.SetClipRect(clip);
+}
+
+CDrawClip::CDrawClip(CxDC& dc, const QRect& deviceClip, Device) : CDrawObj(dc), m_previous(dc.GetClipState())
+{
+    dc.SetDeviceClipRect(deviceClip);
+}
+
+CDrawClip::~CDrawClip()
+{
+    m_dc.SetClipState(m_previous);
+}
+
 CxLogFont MakeLogFont(std::string_view face, int tenthsOfPoint, const CxDC& dc, bool bold)
 {
     const double unitsPerInch =
-        dc.GetMapMode() == CxMapMode::LoMetric ? kTenthMmPerInch : dc.DpiY();
+        dc.GetMapMode() == CxMapMode::LoMetric ? kTenthMmPerInch : dc.DpiY() / dc.DevicePixelRatio();
     CxLogFont lf;
     lf.face = std::string(face);
     lf.height = -static_cast<int>(std::lround(tenthsOfPoint * unitsPerInch / kTenthsOfPointPerInch));

@@ -85,6 +85,27 @@ private:
     CDrawStrBkCor m_background;
 };
 
+// Clips drawing to a logical rectangle (or removes the clip) for its scope,
+// then puts back the clip it found, however that one was set.
+class CDrawClip : public CDrawObj {
+public:
+    CDrawClip(CxDC& dc, const std::optional<CxRect>& clip);
+    ~CDrawClip();
+
+protected:
+    struct Device {};
+    CDrawClip(CxDC& dc, const QRect& deviceClip, Device);
+
+private:
+    CxClipState m_previous;
+};
+
+// The same with a rectangle of device pixels (see CxDC::SetDeviceClipRect).
+class CDrawDeviceClip : public CDrawClip {
+public:
+    CDrawDeviceClip(CxDC& dc, const QRect& deviceClip) : CDrawClip(dc, deviceClip, Device{}) {}
+};
+
 // Edge bits of DrawRectEdges.
 enum Edge : unsigned {
     EdgeLeft = 1,

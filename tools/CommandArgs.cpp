@@ -42,13 +42,15 @@ bool SplitArgs(const std::vector<std::string>& args, std::initializer_list<const
         const std::string& arg = args[i];
         if (!arg.starts_with("--")) {
             split.positional.push_back(arg);
-        } else if (Names(flagOptions, arg)) {
-            split.options.emplace(arg, std::string());
-        } else if (Names(valueOptions, arg) && i + 1 < args.size()) {
-            split.options.emplace(arg, args[++i]);
-        } else {
-            return false;
+            continue;
         }
+        if (Names(flagOptions, arg)) {
+            split.options.emplace(arg, std::string());
+            continue;
+        }
+        if (!Names(valueOptions, arg) || i + 1 == args.size())
+            return false;
+        split.options.emplace(arg, args[++i]);
     }
     return true;
 }

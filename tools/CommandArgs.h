@@ -22,7 +22,7 @@ struct CommandArgs {
 bool ReadInteger(const std::string& text, int32_t& value);
 
 // Splits args; every option named in valueOptions takes the next argument as
-// its value, those in flagOptions stand alone (kept with an empty value).
+// its value, one named in flagOptions stands alone (its value is empty).
 // False on any other option or a missing value.
 bool SplitArgs(const std::vector<std::string>& args, std::initializer_list<const char*> valueOptions,
                CommandArgs& split, std::initializer_list<const char*> flagOptions = {});

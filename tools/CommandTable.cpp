@@ -6,7 +6,9 @@
 #include "tools/ExportCommand.h"
 #include "tools/ImportCommand.h"
 #include "tools/ParseCommand.h"
+#include "tools/PrintCommand.h"
 #include "tools/ReceiveCommand.h"
+#include "tools/SheetCommand.h"
 
 namespace {
 
@@ -17,6 +19,8 @@ constexpr Command kCommands[] = {
     {"convert", "kvztool convert IN.txt OUT.DAT [--name NAME] [--ch-name K=TEXT ...]", &RunConvert},
     {"import", "kvztool import STORE FILE.DAT --customer NAME", &RunImport},
     {"export", "kvztool export STORE --customer NAME --name MEASNAME OUT.DAT", &RunExport},
+    {"sheet", "kvztool sheet FILE [--customer NAME --name MEASNAME] [--measure N] --kind interval|outage|trigger [--order 0|1|2] [--json] [--encoding utf-8|cp932]", &RunSheet},
+    {"print", "kvztool print FILE [--customer NAME --name MEASNAME] [--measure N] [--from \"YYYY/MM/DD HH:MM:SS\"] [--to \"YYYY/MM/DD HH:MM:SS\"] [--targets N] [--page-size A4|A3|B5|Letter] [--landscape] [--margins TOP,BOTTOM,LEFT,RIGHT] OUT.pdf", &RunPrint},
     {"receive", "kvztool receive DEVICE-OR-NUMBER [--baud N --data-bits N --parity N --stop-bits N --flow N] OUT.DAT [--name NAME]", &RunReceive},
 };
 

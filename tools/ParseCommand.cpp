@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "intake/RecordParser.h"
 #include "model/CMeasures.h"
 #include "tools/Command.h"
 #include "tools/CommandArgs.h"
@@ -78,6 +79,8 @@ int RunParse(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (!ReadRecordSession("parse", options.path, options.grouping, session, err))
         return exitUsage;
 
+    if (session.error.empty() && session.measures.GetCount() == 0)
+        err << "kvztool parse: " << options.path << ": " << kNoMeasurementText << '\n';
     out << JsonText(ResultJson(session, options.summary)) << '\n';
     return session.error.empty() ? exitOk : exitDataError;
 }

@@ -10,6 +10,7 @@
 
 #include "intake/CReceiveWorker.h"
 #include "intake/CxComPort.h"
+#include "intake/RecordParser.h"
 #include "model/CMeasures.h"
 #include "model/DAT_measure.h"
 #include "model/IErrorReporter.h"
@@ -116,7 +117,13 @@ bool Receive(const ReceiveOptions& options, CMeasures& measures, std::ostream& e
     CReceiveWorker worker(port, measures, listener);
     worker.Start(session);
     worker.Join();
-    return listener.EndCode() == IReceiveListener::kSucceeded;
+    if (listener.EndCode() != IReceiveListener::kSucceeded)
+        return false;
+    if (measures.GetCount() == 0) {
+        err << kNoMeasurementText << '\n';
+        return false;
+    }
+    return true;
 }
 
 bool WriteDataFile(const std::string& path, CMeasures& measures, std::ostream& err)

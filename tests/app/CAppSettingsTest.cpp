@@ -72,6 +72,20 @@ TEST_F(AppSettingsTest, ValuesOtherThanTheWriteBackOnesStayUntouched)
     EXPECT_EQ(Get("Debug", "ComLog"), QStringLiteral("1 ; on"));
 }
 
+TEST_F(AppSettingsTest, FileDialogFoldersLiveInTheProfilePerKindOfFile)
+{
+    m_settings.WriteFolder(CFileFolders::kRecorderText, QStringLiteral("/srv/記録"));
+    m_settings.WriteFolder(CFileFolders::kDataFile, QStringLiteral("/srv/data"));
+    EXPECT_EQ(Get("Folders", "RecorderText"), QStringLiteral("/srv/記録"));
+    EXPECT_EQ(Get("Folders", "DataFile"), QStringLiteral("/srv/data"));
+    EXPECT_EQ(Get("Folders", "Store"), QStringLiteral("<missing>"));
+
+    CAppSettings again;
+    again.SetPaths(m_dir.path().toStdString(), "kvzview");
+    EXPECT_EQ(again.ReadFolder(CFileFolders::kRecorderText), QStringLiteral("/srv/記録"));
+    EXPECT_EQ(again.ReadFolder(CFileFolders::kStore), QString());
+}
+
 TEST_F(AppSettingsTest, KilledRunIsNoticedOnce)
 {
     Set("check", "RunningNum", "0");

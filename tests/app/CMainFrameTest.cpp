@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QShortcut>
 #include <QToolBar>
 #include <QTemporaryDir>
@@ -203,6 +205,29 @@ TEST_F(MainFrameTest, DialogBarChoosesAndShowsAMeasurement)
     EXPECT_EQ(Doc().ShownMeasure().m_intervals.GetCount(), 3);
 }
 
+TEST_F(MainFrameTest, LongNamesLeaveTheDialogBarWhereItWas)
+{
+    Start();
+    AddMeasure("需要家", "測定", MeasureWithRows(1));
+    Frame().RefreshDialogBar();
+    QPushButton* show = nullptr;
+    for (QPushButton* button : Frame().findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("表示"))
+            show = button;
+    }
+    ASSERT_NE(show, nullptr);
+    const QPoint before = show->mapTo(&Frame(), QPoint(0, 0));
+    const int customerWidth = Frame().CustomerCombo()->width();
+
+    AddMeasure("株式会社ゾルテカ電機製作所 第二工場 東棟 高圧受電設備 監視盤", "二〇二四年度 定期点検 第三回 夜間連続測定", MeasureWithRows(1));
+    Frame().RefreshDialogBar();
+    Frame().CustomerCombo()->setCurrentIndex(1);
+    Frame().OnSelChangeCustomer();
+    QApplication::processEvents();
+    EXPECT_EQ(show->mapTo(&Frame(), QPoint(0, 0)), before);
+    EXPECT_EQ(Frame().CustomerCombo()->width(), customerWidth);
+}
+
 TEST_F(MainFrameTest, EmptyStoreLeavesTheChooserEmpty)
 {
     Start();
@@ -243,6 +268,19 @@ TEST_F(MainFrameTest, PrintNeedsMoreThanOneRowOrTrigger)
     Frame().RefreshDialogBar();
     Frame().OnShow();
     EXPECT_TRUE(Frame().Action(ID_FILE_PRINT)->isEnabled());
+}
+
+TEST_F(MainFrameTest, PreviewAndPdfAreEnabledAsPrintIs)
+{
+    Start();
+    EXPECT_EQ(Frame().Action(ID_FILE_PRINT_PDF)->text(), QStringLiteral("PDFに出力(&F)..."));
+    for (const bool printable : {false, true}) {
+        AddMeasure("c", "n", MeasureWithRows(printable ? 2 : 1));
+        Frame().RefreshDialogBar();
+        Frame().OnShow();
+        for (const int id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_PDF})
+            EXPECT_EQ(Frame().Action(id)->isEnabled(), printable) << id;
+    }
 }
 
 TEST_F(MainFrameTest, DataTransferNeedsACustomerAndSavesWhatItFiled)
@@ -350,6 +388,36 @@ TEST_F(MainFrameTest, NewDocumentKeepsTheStoreUnderTheDefaultTitle)
     Frame().Action(ID_FILE_NEW)->trigger();
     EXPECT_EQ(Frame().windowTitle(), QStringLiteral("無題 - ゾルテカビュー"));
     EXPECT_EQ(Doc().m_customers.GetCount(), 1);
+}
+
+TEST_F(MainFrameTest, OpeningAStoreRemembersItsFolderInTheProfile)
+{
+    Start();
+    ASSERT_TRUE(QDir(m_home.path()).mkpath(QStringLiteral("保管")));
+    const QString folder = m_home.filePath(QStringLiteral("保管"));
+    const QString store = QDir(folder).filePath(QStringLiteral("other.kzv"));
+    ASSERT_TRUE(QFile::rename(ForeignStore("保管庫"), store));
+    {
+        ModalWatch<QFileDialog> answer([&store](QFileDialog* dialog) {
+            dialog->selectFile(store);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        Frame().Action(ID_FILE_OPEN)->trigger();
+        ASSERT_TRUE(answer.Seen());
+    }
+    EXPECT_EQ(Profile("Folders", "Store"), folder);
+    EXPECT_EQ(Frame().CustomerCombo()->currentText(), QStringLiteral("保管庫"));
+
+    Frame().close();
+    m_app.reset();
+    Start();
+    QString openedIn;
+    ModalWatch<QFileDialog> look([&openedIn](QFileDialog* dialog) {
+        openedIn = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    Frame().Action(ID_FILE_OPEN)->trigger();
+    EXPECT_EQ(openedIn, folder);
 }
 
 TEST(AboutBox, ShowsProductVersionAndNotice)

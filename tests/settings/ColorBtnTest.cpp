@@ -75,6 +75,33 @@ TEST_F(ColorBtnTest, OtherTakesANewColourFromTheColourDialog)
     EXPECT_EQ(CColorPalette::Shared().ColorAt(5111 - 5101), QColor(1, 2, 3));
 }
 
+TEST_F(ColorBtnTest, TheColourDialogOpensAtTheButtonColour)
+{
+    QColor shown;
+    ModalWatch<QColorDialog> chooser([&shown](QColorDialog* dialog) {
+        shown = dialog->currentColor();
+        dialog->reject();
+    });
+    ModalWatch<CColorBtnDlg> watch([this](CColorBtnDlg* dlg) {
+        ClickInPalette(dlg, 5121);
+        dlg->reject();
+    });
+    QTest::mouseClick(m_button, Qt::LeftButton);
+    ASSERT_TRUE(chooser.Seen());
+    EXPECT_EQ(shown, QColor(10, 20, 30));
+}
+
+TEST_F(ColorBtnTest, TheOtherColourButtonSpeaksJapanese)
+{
+    QString text;
+    ModalWatch<CColorBtnDlg> watch([&text](CColorBtnDlg* dlg) {
+        text = FindControl<QAbstractButton>(*dlg, 5121)->text();
+        dlg->reject();
+    });
+    QTest::mouseClick(m_button, Qt::LeftButton);
+    EXPECT_EQ(text, QStringLiteral("その他の色..."));
+}
+
 TEST_F(ColorBtnTest, CancelInTheColourDialogLeavesThePaletteOpen)
 {
     bool stillOpen = false;

@@ -2,6 +2,7 @@
 #include "support/CxPainterDC.h"
 #include "support/CxRecordingDC.h"
 #include "support/XGDI.h"
+#include "tests/support/ImageCanvas.h"
 
 #include <QFontInfo>
 #include <QFileInfo>
@@ -14,44 +15,6 @@
 #include <cmath>
 
 namespace {
-
-// An image of the given resolution, white, with the painter and context on it.
-class ImageCanvas {
-public:
-    ImageCanvas(int width, int height, double dpi) : m_image(width, height, QImage::Format_RGB32)
-    {
-        const int dotsPerMeter = static_cast<int>(std::lround(dpi / 0.0254));
-        m_image.setDotsPerMeterX(dotsPerMeter);
-        m_image.setDotsPerMeterY(dotsPerMeter);
-        m_image.fill(Qt::white);
-    }
-    QImage& Image() { return m_image; }
-
-    // Rows that hold at least one non-white pixel, first and last (-1 if none).
-    std::pair<int, int> InkRows() const
-    {
-        int first = -1;
-        int last = -1;
-        for (int y = 0; y < m_image.height(); ++y) {
-            if (InkInRow(y) > 0) {
-                if (first < 0)
-                    first = y;
-                last = y;
-            }
-        }
-        return {first, last};
-    }
-    int InkInRow(int y) const
-    {
-        int count = 0;
-        for (int x = 0; x < m_image.width(); ++x)
-            count += m_image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
-        return count;
-    }
-
-private:
-    QImage m_image;
-};
 
 TEST(CxDCMapping, LoMetricMapsTenthsOfMillimetreWithYUpward)
 {

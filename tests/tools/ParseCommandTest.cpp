@@ -147,6 +147,28 @@ TEST_F(ParseCommand, DataErrorWithDoubleByteTextStillPrintsJson)
     EXPECT_TRUE(json["message"].get<std::string>().starts_with("データ異常,1,"));
 }
 
+TEST_F(ParseCommand, DataWithoutAMeasurementIsSaidOnStandardErrorAndStillExitsWithZero)
+{
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"empty file", ""},
+        {"binary file", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\xff\xfe\r\n\x89PNG", 18)},
+        {"end of data at once", "EOF\r\n"},
+    };
+    for (const auto& [what, bytes] : cases) {
+        const std::string path = WriteFile(bytes);
+        const ToolRun run = Parse({"--summary", path});
+        EXPECT_EQ(run.status, 0) << what;
+        EXPECT_EQ(ordered_json::parse(run.out)["measures"], 0) << what;
+        EXPECT_EQ(run.err, "kvztool parse: " + path + ": 測定データが見つかりませんでした\n") << what;
+    }
+}
+
+TEST_F(ParseCommand, DataWithMeasurementsSaysNothingOnStandardError)
+{
+    const ToolRun run = Parse({"--summary", WriteFile(kRecords)});
+    EXPECT_EQ(run.err, "");
+}
+
 TEST_F(ParseCommand, UsageAndUnreadableFilesExitWithTwo)
 {
     const std::vector<std::vector<std::string>> cases = {

@@ -72,6 +72,15 @@ TEST_F(ReceiveCommand, FailedSessionWritesNothing)
     EXPECT_FALSE(std::filesystem::exists(m_out));
 }
 
+TEST_F(ReceiveCommand, DataWithoutAMeasurementIsSaidAndWritesNothing)
+{
+    const ToolRun run = Run({m_pty.Device(), m_out}, "EOF\r");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("測定データが見つかりませんでした\n"), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_FALSE(std::filesystem::exists(m_out));
+}
+
 TEST_F(ReceiveCommand, MissingPortFailsWithTheSystemsText)
 {
     const ToolRun run = Run({m_folder.Path() + "/no-port", m_out});

@@ -1,0 +1,327 @@
+#include "graphs/CIntervalPlot.h"
+
+#include "support/XGDI.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Pen widths and mark sizes of the passes, in 0.1 mm.
+constexpr int kLinePen = 3;
+constexpr int kDotPen = 1;
+constexpr int kMarkPen = 4;
+constexpr int kDotHalf = 7;
+constexpr int kMarkHalf = 10;
+// Rows to a column from which column ends snap to the pyramid's blocks.
+constexpr int kSnapRowsPerColumn = 64;
+
+} // namespace
+
+CIntervalPlot::CIntervalPlot(CxDC& dc, const CTimeGraph& graph, const CIntervals& rows,
+                             const CIntervalPyramid& pyramid, Path path)
+    : m_dc(dc), m_graph(graph), m_rows(rows), m_pyramid(pyramid)
+{
+    FindRows();
+    const int columns = m_dc.LPtoDP(m_graph.m_rcPlot).width();
+    m_bColumns = path == Path::Columns || (path == Path::Auto && m_nLast - m_nFirst > columns);
+    if (m_bColumns) {
+        BuildColumns();
+        BuildSlots();
+    }
+}
+
+// From the row at or just before the window's start (so the line comes in
+// from the left edge) to the first row after its end.
+void CIntervalPlot::FindRows()
+{
+    int found = 0;
+    m_nFirst = m_rows.Find(m_graph.m_tmFrom, &found);
+    if (!found && m_nFirst > 0)
+        --m_nFirst;
+    const int end = m_rows.Find(m_graph.m_tmTo, &found);
+    m_nLast = std::min(m_rows.GetSize(), end + (found ? 2 : 1));
+}
+
+int CIntervalPlot::XOfRow(int row) const
+{
+    return m_graph.X(m_rows.GetAt(row).m_tm);
+}
+
+int CIntervalPlot::DeviceColumn(int x) const
+{
+    return m_dc.LPtoDP(CxPoint{x, 0}).x();
+}
+
+// Rows are in time order, so the rows of one device column are a run; each
+// run's end is found by bisection. With many rows to a column the ends snap
+// to the pyramid's blocks of 16 rows (a few minutes at most, far less than a
+// column), so each column is answered from whole blocks without reading rows.
+void CIntervalPlot::BuildColumns()
+{
+    m_columns.clear();
+    const int columns = std::max(1, m_dc.LPtoDP(m_graph.m_rcPlot).width());
+    const bool snap = (m_nLast - m_nFirst) / columns >= kSnapRowsPerColumn;
+    for (int i = m_nFirst; i < m_nLast;) {
+        const int x = XOfRow(i);
+        const int column = DeviceColumn(x);
+        int lo = i + 1;
+        int hi = m_nLast;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (DeviceColumn(XOfRow(mid)) > column)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        if (snap && lo < m_nLast) {
+            const int snapped = (lo + CIntervalPyramid::kFactor / 2) / CIntervalPyramid::kFactor * CIntervalPyramid::kFactor;
+            lo = std::clamp(snapped, i + 1, m_nLast);
+        }
+        m_columns.push_back({x, XOfRow(lo - 1), i, lo});
+        i = lo;
+    }
+}
+
+void CIntervalPlot::BuildSlots()
+{
+    m_slots.clear();
+    const CxRect& plot = m_graph.m_rcPlot;
+    const bool fine = m_dc.DevicePixelsPerUnitX() > 1.0;
+    int left = plot.left;
+    int column = DeviceColumn(left);
+    for (int x = plot.left + 1; x <= plot.right; ++x) {
+        const int next = DeviceColumn(x);
+        if (fine || next != column) {
+            m_slots.push_back({left, x});
+            left = x;
+            column = next;
+        }
+    }
+    if (left < plot.right)
+        m_slots.push_back({left, plot.right});
+}
+
+// Half a pen's width as the device draws it (at least one pixel), in units.
+double CIntervalPlot::PenHalf(int width) const
+{
+    const double pixelsPerUnit = m_dc.DevicePixelsPerUnitX();
+    return std::max(1.0, std::round(width * pixelsPerUnit)) / 2.0 / pixelsPerUnit;
+}
+
+double CIntervalPlot::MarkShape::Up(double dx) const
+{
+    const double d = std::abs(dx);
+    return round ? std::sqrt(std::max(0.0, reach * reach - d * d)) : reach - 2.0 * d;
+}
+
+double CIntervalPlot::MarkShape::Down(double dx) const
+{
+    return round ? Up(dx) : reach;
+}
+
+double CIntervalPlot::FieldValue(const CInterval& row, int ch, int field)
+{
+    switch (field) {
+    case kMinimum:
+        return row.m_dMin[ch];
+    case kMaximum:
+        return row.m_dMax[ch];
+    default:
+        return row.m_dCur[ch];
+    }
+}
+
+void CIntervalPlot::DrawChannel(int ch, const QColor& line, const QColor& mark, bool minMarks, bool maxMarks)
+{
+    if (m_bColumns) {
+        const MarkShape dot{kDotHalf + PenHalf(kDotPen), true};
+        const MarkShape triangle{kMarkHalf + PenHalf(kMarkPen), false};
+        const MarkShape disc{kMarkHalf + PenHalf(kMarkPen), true};
+        const std::vector<CEnvelope>& present = Envelopes(ch, kPresent);
+        ColumnLine(ch, line, present);
+        ColumnBands(present, line, dot);
+        if (minMarks)
+            ColumnBands(Envelopes(ch, kMinimum), mark, triangle);
+        if (maxMarks)
+            ColumnBands(Envelopes(ch, kMaximum), mark, disc);
+        return;
+    }
+    ExactLine(ch, line);
+    ExactDots(ch, line);
+    if (minMarks)
+        ExactMarks(ch, mark, kMinimum);
+    if (maxMarks)
+        ExactMarks(ch, mark, kMaximum);
+}
+
+// The pen is lifted at the first row, after every outage or recovery row and
+// across a gap longer than the interval. On a device finer than the logical
+// unit (a printer) the points keep their fractions, so traces do not snap to
+// the 0.1 mm grid; elsewhere they are the mapping's whole units.
+void CIntervalPlot::ExactLine(int ch, const QColor& colour)
+{
+    XGDI::CDrawPen pen(m_dc, colour, kLinePen);
+    const bool fine = m_dc.DevicePixelsPerUnitX() > 1.0;
+    const CxRect& plot = m_graph.m_rcPlot;
+    std::vector<CxPointF> offsets;  // from (L, B)
+    std::vector<CxPointF> fractional;
+    std::vector<CxPoint> whole;
+    const auto lift = [&] {
+        if (offsets.size() >= 2 && fine) {
+            fractional.clear();
+            for (const CxPointF& d : offsets)
+                fractional.push_back({plot.left + d.x, plot.bottom - d.y});
+            m_dc.PolylineF(fractional);
+        } else if (offsets.size() >= 2) {
+            whole.clear();
+            for (const CxPointF& d : offsets)
+                whole.push_back({plot.left + CTimeGraph::Trunc(d.x), plot.bottom - CTimeGraph::Trunc(d.y)});
+            m_dc.Polyline(whole);
+        }
+        offsets.clear();
+    };
+    const int64_t gapLimit = int64_t{m_rows.m_nIntervalMin} * 60;
+    int32_t previous = 0;
+    for (int i = m_nFirst; i < m_nLast; ++i) {
+        const CInterval& row = m_rows.GetAt(i);
+        const int32_t seconds = CTimeGraph::TimeToSeconds(row.m_tm);
+        if (!IsValueRow(row) || i == m_nFirst || seconds - int64_t{previous} > gapLimit)
+            lift();
+        previous = seconds;
+        if (!IsValueRow(row) || !std::isfinite(row.m_dCur[ch]))
+            continue;
+        offsets.push_back({static_cast<double>(seconds - int64_t{m_graph.m_nFromSec}) * m_graph.m_dXScale,
+                           row.m_dCur[ch] * m_graph.m_dYScale});
+    }
+    lift();
+}
+
+void CIntervalPlot::ExactDots(int ch, const QColor& colour)
+{
+    XGDI::CDrawPen pen(m_dc, colour, kDotPen);
+    XGDI::CDrawBrush brush(m_dc, CxBrush::Solid(colour));
+    for (int i = m_nFirst; i < m_nLast; ++i) {
+        const CInterval& row = m_rows.GetAt(i);
+        if (!IsValueRow(row) || !std::isfinite(row.m_dCur[ch]))
+            continue;
+        const int x = m_graph.X(row.m_tm);
+        const int y = m_graph.Y(row.m_dCur[ch]);
+        m_dc.Ellipse({x - kDotHalf, y + kDotHalf, x + kDotHalf, y - kDotHalf});
+    }
+}
+
+// Minimum marks are hollow triangles, maximum marks filled circles.
+void CIntervalPlot::ExactMarks(int ch, const QColor& colour, int field)
+{
+    const bool minimum = field == kMinimum;
+    XGDI::CDrawPen pen(m_dc, colour, kMarkPen);
+    XGDI::CDrawBrush brush(m_dc, minimum ? CxBrush::Null() : CxBrush::Solid(colour));
+    constexpr int h = kMarkHalf;
+    for (int i = m_nFirst; i < m_nLast; ++i) {
+        const CInterval& row = m_rows.GetAt(i);
+        const double value = FieldValue(row, ch, field);
+        if (!IsValueRow(row) || !std::isfinite(value))
+            continue;
+        const int x = m_graph.X(row.m_tm);
+        const int y = m_graph.Y(value);
+        if (minimum)
+            m_dc.Polyline({{x, y + h}, {x - h, y - h}, {x + h, y - h}, {x, y + h}});
+        else
+            m_dc.Ellipse({x - h, y + h, x + h, y - h});
+    }
+}
+
+// Each column's rows as one vertical segment over their envelope, joined to
+// the previous column by the segment between the two rows that meet there,
+// unless a line break lies between them.
+const std::vector<CEnvelope>& CIntervalPlot::Envelopes(int ch, int field)
+{
+    m_envelopes.clear();
+    m_envelopes.reserve(m_columns.size());
+    for (const Column& column : m_columns)
+        m_envelopes.push_back(m_pyramid.Range(ch, field, column.first, column.last));
+    return m_envelopes;
+}
+
+void CIntervalPlot::ColumnLine(int ch, const QColor& colour, const std::vector<CEnvelope>& present)
+{
+    std::vector<CxSegment> segments;
+    segments.reserve(m_columns.size() * 2);
+    for (std::size_t k = 0; k < m_columns.size(); ++k) {
+        const Column& column = m_columns[k];
+        if (column.last - column.first >= 2) {
+            const CEnvelope& env = present[k];
+            if (env.any)
+                segments.push_back({{column.x, m_graph.Y(env.lo)}, {column.x, m_graph.Y(env.hi)}});
+        }
+        if (k == 0)
+            continue;
+        const int before = column.first - 1;
+        if (m_pyramid.HasBreak(before, column.first + 1))
+            continue;
+        const double from = m_rows.GetAt(before).m_dCur[ch];
+        const double to = m_rows.GetAt(column.first).m_dCur[ch];
+        if (std::isfinite(from) && std::isfinite(to))
+            segments.push_back({{XOfRow(before), m_graph.Y(from)}, {column.x, m_graph.Y(to)}});
+    }
+    XGDI::CDrawPen pen(m_dc, colour, kLinePen);
+    m_dc.Lines(segments);
+}
+
+// Each slot fills from the lowest to the highest point the marks of the
+// columns within reach cover there: the union of the columns' bands, each
+// band being one mark swept from the column's lowest to its highest value.
+void CIntervalPlot::ColumnBands(const std::vector<CEnvelope>& envelopes, const QColor& colour,
+                                const MarkShape& shape)
+{
+    // A column's rows lie between its first and its last row's x.
+    struct Extent {
+        double x;
+        double xEnd;
+        double lo;
+        double hi;
+    };
+    std::vector<Extent> extents;
+    extents.reserve(m_columns.size());
+    for (std::size_t k = 0; k < m_columns.size(); ++k) {
+        const Column& column = m_columns[k];
+        const CEnvelope& env = envelopes[k];
+        if (env.any)
+            extents.push_back({static_cast<double>(column.x), static_cast<double>(column.xEnd),
+                               static_cast<double>(m_graph.Y(env.lo)), static_cast<double>(m_graph.Y(env.hi))});
+    }
+    // Slot centres and column ends are whole or half units apart: the shape's
+    // reach is looked up by twice the distance.
+    const auto steps = static_cast<std::size_t>(2 * shape.reach) + 1;
+    std::vector<double> ups(steps);
+    std::vector<double> downs(steps);
+    for (std::size_t k = 0; k < steps; ++k) {
+        ups[k] = shape.Up(static_cast<double>(k) / 2);
+        downs[k] = shape.Down(static_cast<double>(k) / 2);
+    }
+    std::vector<CxRect> fills;
+    fills.reserve(m_slots.size());
+    std::size_t begin = 0;
+    for (const Slot& slot : m_slots) {
+        const double centre = (slot.left + slot.right) / 2.0;
+        while (begin < extents.size() && extents[begin].xEnd < centre - shape.reach)
+            ++begin;
+        double top = 0;
+        double bottom = 0;
+        bool any = false;
+        for (std::size_t j = begin; j < extents.size() && extents[j].x <= centre + shape.reach; ++j) {
+            const double dx = std::max({0.0, extents[j].x - centre, centre - extents[j].xEnd});
+            const auto k = static_cast<std::size_t>(2 * dx);
+            const double up = extents[j].hi + ups[k];
+            const double down = extents[j].lo - downs[k];
+            top = any ? std::max(top, up) : up;
+            bottom = any ? std::min(bottom, down) : down;
+            any = true;
+        }
+        if (any)
+            fills.push_back({slot.left, static_cast<int>(std::lround(top)), slot.right,
+                             static_cast<int>(std::lround(bottom))});
+    }
+    m_dc.FillRects(fills, CxBrush::Solid(colour));
+}

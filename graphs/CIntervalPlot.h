@@ -1,0 +1,84 @@
+#pragma once
+#include "graphs/CTimeGraph.h"
+#include "model/CIntervalPyramid.h"
+
+#include <QColor>
+
+#include <vector>
+
+// The data passes of the interval graph for one channel: the line through the
+// present values, the dots on them, the minimum and the maximum marks.
+//
+// Where the window holds no more rows than the plot has device columns every
+// row is drawn as it is. Where it holds more, each device column draws what
+// its rows cover: the envelope of their values (from the pyramid) as one
+// vertical segment joined to its neighbours; the dots and marks of a column
+// overlap into a band between its extremes, so each pass fills, per device
+// column, the span the marks of the nearby columns reach (their extremes
+// widened by the mark's shape). A paint then costs what the plot's width
+// costs, whatever the number of rows.
+class CIntervalPlot {
+public:
+    enum class Path { Auto, Exact, Columns };
+
+    // The rows in the window of graph (which has just computed its scales).
+    CIntervalPlot(CxDC& dc, const CTimeGraph& graph, const CIntervals& rows, const CIntervalPyramid& pyramid,
+                  Path path = Path::Auto);
+
+    bool ByColumns() const { return m_bColumns; }
+    // Outage and recovery rows carry no values to plot.
+    static bool IsValueRow(const CInterval& row) { return row.m_nKind == CInterval::kindValues; }
+    void DrawChannel(int ch, const QColor& line, const QColor& mark, bool minMarks, bool maxMarks);
+
+private:
+    // Rows [first, last) whose points fall on one device column, drawn at
+    // x (the first row's), the last row's at xEnd.
+    struct Column {
+        int x;
+        int xEnd;
+        int first;
+        int last;
+    };
+    // Logical x range [left, right) drawn as one device column (one unit on
+    // devices finer than the unit).
+    struct Slot {
+        int left;
+        int right;
+    };
+    // How far a mark reaches above and below its value at a horizontal
+    // distance dx from its centre (logical units; reach: the largest |dx|).
+    struct MarkShape {
+        double reach;
+        bool round;        // a disc; otherwise a triangle with its apex up
+        double Up(double dx) const;
+        double Down(double dx) const;
+    };
+    enum Field { kPresent = 0, kMinimum = 1, kMaximum = 2 };
+
+    void FindRows();
+    void BuildColumns();
+    void BuildSlots();
+    double PenHalf(int width) const;
+    int XOfRow(int row) const;
+    int DeviceColumn(int x) const;
+    static double FieldValue(const CInterval& row, int ch, int field);
+
+    void ExactLine(int ch, const QColor& colour);
+    void ExactDots(int ch, const QColor& colour);
+    void ExactMarks(int ch, const QColor& colour, int field);
+    // The envelope of one field over each column's rows.
+    const std::vector<CEnvelope>& Envelopes(int ch, int field);
+    void ColumnLine(int ch, const QColor& colour, const std::vector<CEnvelope>& present);
+    void ColumnBands(const std::vector<CEnvelope>& envelopes, const QColor& colour, const MarkShape& shape);
+
+    CxDC& m_dc;
+    const CTimeGraph& m_graph;
+    const CIntervals& m_rows;
+    const CIntervalPyramid& m_pyramid;
+    int m_nFirst = 0;
+    int m_nLast = 0;
+    bool m_bColumns = false;
+    std::vector<Column> m_columns;
+    std::vector<Slot> m_slots;
+    std::vector<CEnvelope> m_envelopes;
+};

@@ -1,0 +1,329 @@
+#include "graphs/CTimeGraph.h"
+
+#include "support/XGDI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+constexpr double kSecondsPerDay = 86400.0;
+constexpr int32_t kSecondsPerHour = 3600;
+constexpr const char* kGothic = "ＭＳ ゴシック";
+constexpr const char* kCentury = "Century";
+// Coordinates stay far inside the int range (and the painter's) however far
+// outside the window a point lies.
+constexpr double kCoordLimit = 1.0e8;
+
+
+int32_t FloorMod(int64_t a, int32_t b)
+{
+    const int64_t r = a % b;
+    return static_cast<int32_t>(r < 0 ? r + b : r);
+}
+
+// Rounds a day count to whole seconds, half a second away from zero.
+int64_t DaysToSeconds(double days)
+{
+    const double half = 0.5 / kSecondsPerDay;
+    return static_cast<int64_t>((days >= 0 ? days + half : days - half) * kSecondsPerDay);
+}
+
+CTimeEx TimeAtSeconds(int32_t seconds)
+{
+    return CTimeGraph::Epoch() + CTimeSpanEx::FromSeconds(seconds);
+}
+
+} // namespace
+
+// The first row whose bound w reaches gives the step.
+int32_t CTimeGraph::TickStep(int32_t w)
+{
+    static constexpr struct {
+        int32_t atLeast;
+        int32_t step;
+    } kSteps[] = {
+        {864000, 43200}, {432000, 21600}, {259200, 14400}, {36000, 3600}, {18000, 1800}, {10800, 600},
+        {3600, 300},     {1800, 120},     {600, 60},       {300, 30},     {180, 10},     {60, 5},
+        {20, 2},
+    };
+    for (const auto& row : kSteps) {
+        if (w >= row.atLeast)
+            return row.step;
+    }
+    return 1;
+}
+
+CTimeGraph::CTimeGraph()
+{
+    m_tmFrom.m_status = CTimeEx::invalid;
+}
+
+const CTimeEx& CTimeGraph::Epoch()
+{
+    static const CTimeEx epoch = [] {
+        CTimeEx t;
+        t.SetDateTime(2012, 1, 1, 0, 0, 0);
+        return t;
+    }();
+    return epoch;
+}
+
+// Any time whose day count is not below the epoch's is not before it; only
+// the others need the comparison at whole seconds.
+bool CTimeGraph::IsBeforeEpoch(const CTimeEx& t)
+{
+    return t.m_dt < Epoch().m_dt && t < Epoch();
+}
+
+int32_t CTimeGraph::TimeToSeconds(const CTimeEx& t)
+{
+    if (IsBeforeEpoch(t))
+        return 0;
+    const int64_t seconds = DaysToSeconds(t.m_dt - Epoch().m_dt);
+    return static_cast<int32_t>(std::clamp<int64_t>(seconds, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+void CTimeGraph::LoadTimeRange(bool twoEntries, const CTimeEx& first, const CTimeEx& last)
+{
+    if (!twoEntries) {
+        m_tmFrom.m_status = CTimeEx::invalid;
+        return;
+    }
+    m_tmFirst = first;
+    m_tmLast = last;
+    const int64_t span = int64_t{TimeToSeconds(m_tmLast)} - TimeToSeconds(m_tmFirst);
+    m_nZoomSteps = static_cast<int>(std::clamp<int64_t>(span / 60, 1, kMaxZoomSteps));
+    m_dStepSec = static_cast<double>(span) / m_nZoomSteps;
+    m_tmFrom = m_tmFirst;
+    m_nZoomPos = 1;
+    m_nScrollPos = 0;
+    ApplyZoom();
+}
+
+int32_t CTimeGraph::WindowSeconds() const
+{
+    return static_cast<int32_t>((m_nZoomSteps - m_nZoomPos + 1) * m_dStepSec);
+}
+
+void CTimeGraph::ApplyZoom()
+{
+    m_tmTo = m_tmFrom + CTimeSpanEx::FromSeconds(WindowSeconds());
+    UpdateScrollRange();
+}
+
+void CTimeGraph::UpdateScrollRange()
+{
+    const double dw = m_tmTo.m_dt - m_tmFrom.m_dt;
+    const double dd = m_tmLast.m_dt - m_tmFirst.m_dt;
+    const auto inRange = [](double days) { return std::abs(days) <= CTimeSpanEx::kMaxDays; };
+    const int64_t seconds = inRange(dw) && inRange(dd) ? DaysToSeconds(dd - dw) : 0;
+    const int64_t minutes = std::max<int64_t>(seconds / 60, 0);
+    m_nScrollMax = static_cast<int>(std::min<int64_t>(minutes, kScrollCap));
+    m_dScrollFactor = minutes > kScrollCap ? static_cast<double>(minutes) / kScrollCap : 1.0;
+}
+
+void CTimeGraph::ScrollTo(int pos)
+{
+    m_nScrollPos = pos;
+    const auto offset = static_cast<int64_t>(std::llround(pos * m_dScrollFactor * 60.0));
+    m_tmFrom = m_tmFirst + CTimeSpanEx::FromSeconds(offset);
+    m_tmTo = m_tmFrom + CTimeSpanEx::FromSeconds(WindowSeconds());
+}
+
+int CTimeGraph::StartScrollPos() const
+{
+    if (m_dScrollFactor <= 0)
+        return 0;
+    const double seconds = static_cast<double>(DaysToSeconds(m_tmFrom.m_dt - m_tmFirst.m_dt));
+    return static_cast<int>(std::lround(seconds / (60.0 * m_dScrollFactor)));
+}
+
+void CTimeGraph::FollowScrollBar(int pos)
+{
+    if (pos == StartScrollPos())
+        m_nScrollPos = pos;
+    else
+        ScrollTo(pos);
+}
+
+void CTimeGraph::ComputeScales()
+{
+    const CxRect& rc = m_rcPlot;
+    m_dYScale = static_cast<double>(rc.bottom - rc.top) / m_nRange;
+    m_nFromSec = TimeToSeconds(m_tmFrom);
+    const int64_t w = int64_t{TimeToSeconds(m_tmTo)} - m_nFromSec;
+    m_dXScale = w > 0 ? static_cast<double>(rc.right - rc.left) / static_cast<double>(w) : 0.0;
+}
+
+int CTimeGraph::Trunc(double v)
+{
+    return std::isnan(v) ? 0 : static_cast<int>(std::clamp(v, -kCoordLimit, kCoordLimit));
+}
+
+int CTimeGraph::XOfSeconds(int32_t seconds) const
+{
+    return m_rcPlot.left + Trunc(static_cast<double>(int64_t{seconds} - m_nFromSec) * m_dXScale);
+}
+
+int CTimeGraph::Y(double value) const
+{
+    return m_rcPlot.bottom - Trunc(value * m_dYScale);
+}
+
+double CTimeGraph::SecondsAtX(double x) const
+{
+    return m_dXScale > 0 ? m_nFromSec + (x - m_rcPlot.left) / m_dXScale : m_nFromSec;
+}
+
+QRect CTimeGraph::DataClip() const
+{
+    QRect device = m_pDC->LPtoDP(m_rcPlot);
+    device.setLeft(device.left() + 1);
+    device.setTop(device.top() + 1);
+    return device;
+}
+
+void CTimeGraph::DrawFrame()
+{
+    CxDC& dc = *m_pDC;
+    XGDI::CDrawPen pen(dc, Qt::black, 1);
+    XGDI::DrawRectEdges(m_rcPlot, dc, XGDI::EdgeAll);
+}
+
+void CTimeGraph::DrawYAxis()
+{
+    CxDC& dc = *m_pDC;
+    const auto [L, T, R, B] = m_rcPlot;
+    const int n = (m_nRange == 50 || m_nRange == 500) ? 5 : 10;
+    {
+        XGDI::CDrawFont font(dc, XGDI::MakeLogFont(kGothic, 90, dc, false));
+        CxRect unit{L - 90, T + 85, L - 10, T + 35};
+        dc.DrawText("(mA)", unit, CxDT::Center | CxDT::VCenter | CxDT::SingleLine);
+    }
+    XGDI::CDrawFont font(dc, XGDI::MakeLogFont(kCentury, 100, dc, false));
+    std::vector<CxSegment> ticks;
+    std::vector<CxSegment> grid;
+    for (int i = 0; i <= n; ++i) {
+        const int y = static_cast<int>(B - i * static_cast<double>(B - T) / n);
+        ticks.push_back({{L, y}, {L - 15, y}});
+        if (i > 0 && i < n)
+            grid.push_back({{L, y}, {R, y}});
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(i * (static_cast<double>(m_nRange) / n)));
+        CxRect label{L - 225, y + 100, L - 25, y - 100};
+        dc.DrawText(text, label, CxDT::Right | CxDT::VCenter | CxDT::SingleLine);
+    }
+    {
+        XGDI::CDrawPen pen(dc, Qt::black, 1);
+        dc.Lines(ticks);
+    }
+    XGDI::CDrawPen dotted(dc, QColor(170, 170, 170), 1, CxPenStyle::Dot);
+    dc.Lines(grid);
+}
+
+void CTimeGraph::DrawTimeAxis()
+{
+    CxDC& dc = *m_pDC;
+    const int32_t w = static_cast<int32_t>(TimeToSeconds(m_tmTo) - int64_t{m_nFromSec});
+    if (w <= 0)
+        return;
+    const auto [L, T, R, B] = m_rcPlot;
+    {
+        XGDI::CDrawFont font(dc, XGDI::MakeLogFont(kGothic, 90, dc, false));
+        CxRect unit{R + 30, B - 15, R + 110, B - 65};
+        dc.DrawText("分", unit, CxDT::Center | CxDT::VCenter | CxDT::SingleLine);
+    }
+    DrawHourRow(w);
+    DrawMinuteRow(w, static_cast<double>(R - L) / w);
+}
+
+void CTimeGraph::DrawHourRow(int32_t windowSec)
+{
+    CxDC& dc = *m_pDC;
+    const auto [L, T, R, B] = m_rcPlot;
+    XGDI::CDrawFont font(dc, XGDI::MakeLogFont(kGothic, 100, dc, false));
+    CTimeEx start = m_tmFrom;
+    SetToHour(start, m_tmFrom.GetHour());
+    // Hours are counted in seconds from here on: the graph's clock has no
+    // daylight saving, so every hour is 3600 seconds.
+    int32_t hour = TimeToSeconds(start);
+    const int32_t end = m_nFromSec + windowSec;
+    bool centre = true;
+    if (hour + kSecondsPerHour < end) {
+        centre = false;
+        const int wide = dc.GetTextExtent("99月99日99時").cx;
+        if (L + wide >= XOfSeconds(hour + kSecondsPerHour)) {
+            hour += kSecondsPerHour;
+            centre = hour + kSecondsPerHour >= end;
+        }
+    }
+    bool first = true;
+    int lastRight = -1;
+    do {
+        const int x = std::max(XOfSeconds(hour), L);
+        if (lastRight == -1 || x > lastRight) {
+            char text[48];
+            if (first) {
+                const CTimeEx h = TimeAtSeconds(hour);
+                std::snprintf(text, sizeof text, "%d月%d日%2d時", h.GetMonth(), h.GetDay(), h.GetHour());
+            }
+            else
+                std::snprintf(text, sizeof text, "%2d時", (hour / kSecondsPerHour) % 24);
+            CxRect rc{x, B - 65, R, B - 115};
+            dc.DrawText(text, rc, (centre ? CxDT::Center : CxDT::Left) | CxDT::VCenter | CxDT::SingleLine);
+            lastRight = x + dc.GetTextExtent(text).cx + 10;
+        }
+        hour += kSecondsPerHour;
+        centre = false;
+        first = false;
+    } while (hour < end);
+}
+
+void CTimeGraph::DrawMinuteRow(int32_t windowSec, double xs)
+{
+    CxDC& dc = *m_pDC;
+    const auto [L, T, R, B] = m_rcPlot;
+    XGDI::CDrawFont font(dc, XGDI::MakeLogFont(kCentury, 100, dc, false));
+    const int fromMinute = m_tmFrom.GetMinute();
+    std::vector<CxSegment> ticks{MinuteTick(L), MinuteTick(R)};
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", fromMinute);
+    CxRect startLabel{L - 40, B - 15, L + 40, B - 65};
+    dc.DrawText(text, startLabel, CxDT::Center | CxDT::VCenter | CxDT::SingleLine);
+
+    const int32_t s = TickStep(windowSec);
+    int lastX = -1;
+    int lastMinute = -1;
+    // k never passes the window's length: the loop ends even on a plot
+    // without width.
+    for (int64_t k = -FloorMod(m_nFromSec, s); k <= windowSec; k += s) {
+        const double x = L + static_cast<double>(k) * xs;
+        if (x <= L)
+            continue;
+        // The right end has its tick already and carries no minute number.
+        if (static_cast<int>(x) >= R)
+            break;
+        ticks.push_back(MinuteTick(static_cast<int>(x)));
+        const int minute = FloorMod(m_nFromSec + k, kSecondsPerHour) / 60;
+        if (minute == lastMinute || minute == fromMinute)
+            continue;
+        if ((lastX == -1 || x - lastX > 20) && x - L > 30) {
+            std::snprintf(text, sizeof text, "%d", minute);
+            CxRect rc{static_cast<int>(x - 40), B - 15, static_cast<int>(x + 40), B - 65};
+            dc.DrawText(text, rc, CxDT::Center | CxDT::VCenter | CxDT::SingleLine);
+            lastX = static_cast<int>(x);
+        }
+        lastMinute = minute;
+    }
+    XGDI::CDrawPen pen(dc, Qt::black, 1);
+    dc.Lines(ticks);
+}
+
+CxSegment CTimeGraph::MinuteTick(int x) const
+{
+    return {{x, m_rcPlot.bottom}, {x, m_rcPlot.bottom - 15}};
+}

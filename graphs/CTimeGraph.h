@@ -1,0 +1,102 @@
+#pragma once
+#include "model/CTimeEx.h"
+#include "support/CxDC.h"
+#include "support/XGDI.h"
+
+#include <cstdint>
+#include <vector>
+
+// The part both time graphs share: the plot rectangle, the data's time span,
+// the visible window with its zoom and scroll state, the vertical full scale,
+// and the drawing of frame, value axis and time axis. Coordinates are 0.1 mm
+// with y upward; the plot is (L, T, R, B) with T > B.
+class CTimeGraph {
+public:
+    static constexpr int kScrollCap = 30000;      // longest time bar, in positions
+    static constexpr int kMaxZoomSteps = 1000;
+
+    CTimeGraph();
+
+    // Whole seconds since 2012-01-01 00:00:00 (local), the origin of every
+    // position on the time axis; earlier times are placed at the origin.
+    static int32_t TimeToSeconds(const CTimeEx& t);
+    static bool IsBeforeEpoch(const CTimeEx& t);
+    static const CTimeEx& Epoch();
+
+    // Seconds between time-axis ticks for a window of w seconds.
+    static int32_t TickStep(int32_t w);
+
+    bool HasData() const { return m_tmFrom.IsValid(); }
+
+    // The span of the data: without two entries the graph has no data;
+    // otherwise the window covers the whole span at zoom 1, scroll 0.
+    void LoadTimeRange(bool twoEntries, const CTimeEx& first, const CTimeEx& last);
+    // Window end from its start and the zoom position; then the scroll range.
+    void ApplyZoom();
+    void UpdateScrollRange();
+    // Moves the window to start pos × m_dScrollFactor minutes after m_tmFirst.
+    void ScrollTo(int pos);
+    // The time-bar position of the window's present start at the present
+    // scroll factor (what a zoom shows on the bar so the start stays put).
+    int StartScrollPos() const;
+    // After a zoom: pos is what the time bar accepted of StartScrollPos();
+    // the window moves only when the bar had to clamp it.
+    void FollowScrollBar(int pos);
+
+    // The draw sequence: frame, value axis, header, time axis, then the data
+    // inside a clip one device pixel inside the frame's left and top lines.
+    template <class Header, class Data>
+    void DrawGraph(CxDC& dc, const CxRect& plot, Header&& drawHeader, Data&& drawData)
+    {
+        if (!HasData())
+            return;
+        m_pDC = &dc;
+        m_rcPlot = plot;
+        ComputeScales();
+        DrawFrame();
+        DrawYAxis();
+        drawHeader();
+        DrawTimeAxis();
+        XGDI::CDrawDeviceClip clip(dc, DataClip());
+        drawData();
+    }
+
+    void ComputeScales();
+    void DrawFrame();
+    void DrawYAxis();
+    void DrawTimeAxis();
+
+    // The mapping of the drawing in progress.
+    int X(const CTimeEx& t) const { return XOfSeconds(TimeToSeconds(t)); }
+    int XOfSeconds(int32_t seconds) const;
+    int Y(double value) const;
+    // Seconds since the epoch at a logical x of the plot (inverse of X).
+    double SecondsAtX(double x) const;
+    int32_t WindowSeconds() const;
+    // A logical coordinate truncated toward zero, kept inside a range the
+    // integer types and the painter handle however far off the plot it lies.
+    static int Trunc(double v);
+
+    CxDC* m_pDC = nullptr;
+    CxRect m_rcPlot;
+    int m_nRange = 50;
+    CTimeEx m_tmFrom;
+    CTimeEx m_tmTo;
+    CTimeEx m_tmFirst;
+    CTimeEx m_tmLast;
+    int m_nZoomSteps = 0;
+    int m_nZoomPos = 1;
+    double m_dStepSec = 0;
+    int m_nScrollMax = 0;
+    int m_nScrollPos = 0;
+    double m_dScrollFactor = 0;
+    double m_dYScale = 0;
+    int32_t m_nFromSec = 0;
+    double m_dXScale = 0;
+
+private:
+    QRect DataClip() const;
+    void DrawHourRow(int32_t windowSec);
+    void DrawMinuteRow(int32_t windowSec, double xs);
+    CxSegment MinuteTick(int x) const;
+};

@@ -1,0 +1,160 @@
+#include "graphs/CViewIntvalGraph.h"
+
+#include "model/ValueText.h"
+#include "store/CKVZViewDoc.h"
+#include "store/KVZHints.h"
+#include "support/XGDI.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr const char* kEpochMessage = "このソフトが処理できる時間範囲より過去の時間が処理されました";
+
+// Whether any time the graphs place lies before their epoch (rows are in
+// time order; triggers are checked whole, recoveries are in record order).
+bool HasTimeBeforeEpoch(const CMeasure& measure)
+{
+    if (measure.m_intervals.GetSize() > 0 && CTimeGraph::IsBeforeEpoch(measure.m_intervals.GetAt(0).m_tm))
+        return true;
+    return std::any_of(measure.m_triggers.begin(), measure.m_triggers.end(), [](const CTrigger& trigger) {
+        return CTimeGraph::IsBeforeEpoch(trigger.m_tmOccur) || CTimeGraph::IsBeforeEpoch(trigger.m_tmRecover);
+    });
+}
+
+// The first value row from i on in the direction of step, -1 when none.
+int NextValueRow(const CIntervals& rows, int i, int step)
+{
+    for (; i >= 0 && i < rows.GetSize(); i += step) {
+        if (CIntervalPlot::IsValueRow(rows.GetAt(i)))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+CViewIntvalGraph::CViewIntvalGraph(CKVZViewDoc& doc, QWidget* parent)
+    : CGraphPane(doc, KVZHint::kIntervalRange, parent)
+{
+}
+
+void CViewIntvalGraph::LoadTimeRange()
+{
+    const CIntervals& rows = GetDocument().ShownMeasure().m_intervals;
+    const int count = rows.GetSize();
+    if (count < 2) {
+        m_graph.LoadTimeRange(false, CTimeEx::Invalid(), CTimeEx::Invalid());
+        return;
+    }
+    m_graph.LoadTimeRange(true, rows.GetAt(0).m_tm, rows.GetAt(count - 1).m_tm);
+}
+
+// The pyramid is built here, once per shown measurement. So is the notice of
+// times before the epoch, once for both graphs, posted so that it never
+// opens inside the broadcast or a paint.
+void CViewIntvalGraph::OnShowMeasure()
+{
+    m_nPyramidRows = -1;
+    CurrentPyramid();
+    if (!HasTimeBeforeEpoch(GetDocument().ShownMeasure()))
+        return;
+    QMetaObject::invokeMethod(this, [this] { emit Notice(QString::fromUtf8(kEpochMessage)); },
+                              Qt::QueuedConnection);
+}
+
+void CViewIntvalGraph::DrawHeader()
+{
+    DrawHeaderLines("インターバルデータ");
+    XGDI::CDrawFont font(DC(), LegendFont());
+    DrawColourLegend();
+    DrawMarkerLegend();
+}
+
+void CViewIntvalGraph::DrawColourLegend()
+{
+    CxDC& dc = DC();
+    const int L = m_graph.m_rcPlot.left;
+    const int T = m_graph.m_rcPlot.top;
+    CxRect box{L + 130, T + 60, L + 170, T + 10};
+    for (int ch = 0; ch < 8; ++ch) {
+        if (!GetDocument().m_intv[ch].m_bShow)
+            continue;
+        dc.TextOut({box.left - 100, T + 57}, "CH" + std::to_string(ch + 1) + ":");
+        dc.FillSolidRect(box, LineColour(ch));
+        box.left += 160;
+        box.right += 160;
+    }
+}
+
+void CViewIntvalGraph::DrawMarkerLegend()
+{
+    CxDC& dc = DC();
+    const int R = m_graph.m_rcPlot.right;
+    const int T = m_graph.m_rcPlot.top;
+    XGDI::CDrawPen pen(dc, Qt::black, 1);
+    dc.TextOut({R - 350, T + 60}, "最小");
+    {
+        XGDI::CDrawBrush hollow(dc, CxBrush::Null());
+        dc.Polyline({{R - 220, T + 45}, {R - 235, T + 15}, {R - 205, T + 15}, {R - 220, T + 45}});
+    }
+    dc.TextOut({R - 170, T + 60}, "最大");
+    XGDI::CDrawBrush black(dc, CxBrush::Solid(Qt::black));
+    dc.Ellipse({R - 55, T + 45, R - 25, T + 15});
+}
+
+const CIntervalPyramid& CViewIntvalGraph::CurrentPyramid()
+{
+    const CIntervals& rows = GetDocument().ShownMeasure().m_intervals;
+    const int count = rows.GetSize();
+    const bool same = count == m_nPyramidRows &&
+                      (count == 0 || (rows.GetAt(0).m_tm == m_tmPyramidFirst &&
+                                      rows.GetAt(count - 1).m_tm == m_tmPyramidLast));
+    if (!same) {
+        m_pyramid.Build(rows);
+        m_nPyramidRows = count;
+        m_tmPyramidFirst = count ? rows.GetAt(0).m_tm : CTimeEx::Invalid();
+        m_tmPyramidLast = count ? rows.GetAt(count - 1).m_tm : CTimeEx::Invalid();
+    }
+    return m_pyramid;
+}
+
+void CViewIntvalGraph::DrawData()
+{
+    const CKVZViewDoc& doc = GetDocument();
+    const CMeasure& measure = doc.ShownMeasure();
+    CIntervalPlot plot(DC(), m_graph, measure.m_intervals, CurrentPyramid(), m_plotPath);
+    for (int ch = 0; ch < 8; ++ch) {
+        const CIntvFlags& flags = doc.m_intv[ch];
+        if (measure.m_bChUse[ch] && flags.m_bShow)
+            plot.DrawChannel(ch, LineColour(ch), MarkColour(ch), flags.m_bMin != 0, flags.m_bMax != 0);
+    }
+}
+
+QString CViewIntvalGraph::Readout(double seconds, double) const
+{
+    const CKVZViewDoc& doc = GetDocument();
+    const CMeasure& measure = doc.ShownMeasure();
+    const CIntervals& rows = measure.m_intervals;
+    const CTimeEx pointer = CTimeGraph::Epoch() + CTimeSpanEx::FromSeconds(std::llround(seconds));
+    QString text = TimeText(pointer);
+    const int at = rows.Find(pointer);
+    const int before = NextValueRow(rows, at - 1, -1);
+    const int after = NextValueRow(rows, at, 1);
+    const auto distance = [&](int i) {
+        return std::abs(CTimeGraph::TimeToSeconds(rows.GetAt(i).m_tm) - seconds);
+    };
+    const int nearest = before < 0 || (after >= 0 && distance(after) < distance(before)) ? after : before;
+    if (nearest < 0)
+        return text;
+    const CInterval& row = rows.GetAt(nearest);
+    text += QStringLiteral("   ") + TimeText(row.m_tm);
+    for (int ch = 0; ch < 8; ++ch) {
+        if (measure.m_bChUse[ch] && doc.m_intv[ch].m_bShow)
+            text += QStringLiteral("  CH%1 %2").arg(ch + 1).arg(QString::fromStdString(ValueText(row.m_dCur[ch])));
+    }
+    return text;
+}

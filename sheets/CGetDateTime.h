@@ -1,0 +1,49 @@
+#pragma once
+#include <QDialog>
+
+#include "model/CTimeEx.h"
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QTimeEdit;
+
+// "範囲設定": the time range and the outputs of a print job. The caller sets
+// the available range and the four outputs, runs the dialog and, on OK,
+// reads the chosen range from the same members.
+class CGetDateTime : public QDialog {
+    Q_OBJECT
+public:
+    enum ControlId {
+        kAvailable = 1063,
+        kStartDate = 1059,
+        kStartTime = 1061,
+        kEndDate = 1060,
+        kEndTime = 1062,
+        kIntervalGraph = 1004,  // then 1005-1007, the output bits 0-3
+    };
+    static constexpr const char* kNote = "※ グラブは指定範囲に関係なく画面表示と同じ出力範囲で印刷します";
+
+    explicit CGetDateTime(QWidget* parent = nullptr);
+
+    CTimeEx m_tmStart;  // available start; the chosen start after OK
+    CTimeEx m_tmEnd;    // available end; the chosen end after OK
+    bool m_bTargets[4] = {true, true, true, true};
+
+    void accept() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void OnInitDialog();
+    CTimeEx Chosen(const QDateEdit* date, const QTimeEdit* time) const;
+
+    QDateEdit* m_dtStart;
+    QTimeEdit* m_tmStartTime;
+    QDateEdit* m_dtEnd;
+    QTimeEdit* m_tmEndTime;
+    QCheckBox* m_chTargets[4];
+    QLabel* m_stAvailable;
+    bool m_bInitialised = false;
+};

@@ -1,0 +1,49 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "support/CxDC.h"
+
+class CKVZViewDoc;
+
+// What the printed interval and trigger sheet pages share: fonts, banded
+// texts, the top of the header block and the fitted value font.
+namespace SheetPage {
+
+inline constexpr const char* kGothic = "ＭＳ ゴシック";
+inline constexpr const char* kPGothic = "ＭＳ Ｐゴシック";
+inline constexpr int kBand = 45;
+
+// printf-style formatting into a std::string.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// text padded with blanks to width bytes of its code-page-932 form ("%-*s").
+std::string PadRight(std::string_view text, int width);
+
+// "%s：%s：%s": customer, measurement name and start of the shown measurement.
+std::string CustomerLine(const CKVZViewDoc& doc);
+// "CH1:%-20s CH2:%-20s CH3:%-20s CH4:%-20s" from channel first (0 or 4).
+std::string ChannelNameLine(const CKVZViewDoc& doc, int first);
+
+// Text on one line in rc (clipped to it), with a font of that face and size.
+void BandText(CxDC& dc, std::string_view text, CxRect rc, const char* face, int tenthsOfPoint,
+              unsigned align = CxDT::Left, bool bold = false);
+// Text on one line in rc with the font given.
+void CellText(CxDC& dc, std::string_view text, CxRect rc, const CxLogFont& font, unsigned align);
+
+// The title and the customer line that open a sheet's header block; returns
+// the y below them, where the next band starts.
+int DrawHeaderTop(CxDC& dc, const CxRect& print, const char* title, const CKVZViewDoc& doc);
+// The two channel-name lines from y; returns the y below them.
+int DrawChannelNames(CxDC& dc, const CxRect& print, int y, const CKVZViewDoc& doc);
+
+// "ＭＳ ゴシック" fitted to sample in a band width wide and height high.
+CxLogFont FittedGothic(CxDC& dc, std::string_view sample, int width, int height);
+
+// font, made smaller where needed for sample to fit width and height.
+CxLogFont ShrunkToFit(CxDC& dc, CxLogFont font, std::string_view sample, int width, int height);
+
+// A horizontal or vertical rule with the selected pen.
+void HRule(CxDC& dc, int left, int right, int y);
+void VRule(CxDC& dc, int x, int top, int bottom);
+
+} // namespace SheetPage

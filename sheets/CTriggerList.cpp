@@ -1,0 +1,127 @@
+#include "sheets/CTriggerList.h"
+
+#include "model/CMeasure.h"
+#include "model/ValueText.h"
+
+#include <algorithm>
+
+namespace {
+
+enum FixedColumn { colOccur = 0, colRecover = 1, colLabel = 2, colFirstChannel = 3 };
+
+const char* const kLineLabels[] = {"検出値", "最大値", "検出時間"};
+
+}  // namespace
+
+const CTriggerGrps& CTriggerList::GroupsOf(const CMeasure& measure, int order)
+{
+    switch (order) {
+    case 0: return measure.m_grpStd;
+    case 1: return measure.m_grpRecv;
+    default: return measure.m_grpTime;
+    }
+}
+
+void CTriggerList::Rebuild(const CMeasure& measure)
+{
+    m_nOrder = m_nNextOrder;
+    ClearColumns();
+    AddColumn("検出時間", "検出時間", 100, Align::left);
+    AddColumn("検出OFF時間", "検出OFF時間", 100, Align::left);
+    AddColumn("", "", 60, Align::center);
+    for (int n = 0; measure.GetUsedChannel(n) >= 0; ++n) {
+        const std::string channel = ChannelCaption(measure.GetUsedChannel(n));
+        AddColumn(channel, channel, 75, Align::right);
+    }
+    const CTriggerGrps& groups = GroupsOf(measure, m_nOrder);
+    m_firstRows.clear();
+    int rows = 0;
+    for (int i = 0; i < groups.GetSize(); ++i) {
+        if (i % kStride == 0)
+            m_firstRows.push_back(rows);
+        rows += groups.GetAt(i).LineCount();
+    }
+    SetRowCount(rows);
+}
+
+int CTriggerList::LocateRow(const CTriggerGrps& groups, int row, int& line) const
+{
+    line = 0;
+    if (!IsRow(row) || m_firstRows.empty())
+        return -1;
+    const auto checkpoint = std::upper_bound(m_firstRows.begin(), m_firstRows.end(), row) - 1;
+    int group = static_cast<int>(checkpoint - m_firstRows.begin()) * kStride;
+    int start = *checkpoint;
+    for (; group < groups.GetSize(); ++group) {
+        const int count = groups.GetAt(group).LineCount();
+        if (row < start + count) {
+            line = row - start;
+            return group;
+        }
+        start += count;
+    }
+    return -1;
+}
+
+const CTriggerGrp* CTriggerList::GroupAtRow(const CMeasure& measure, int row, int& line) const
+{
+    const CTriggerGrps& groups = GroupsOf(measure, m_nOrder);
+    const int group = LocateRow(groups, row, line);
+    return group < 0 ? nullptr : &groups.GetAt(group);
+}
+
+std::string CTriggerList::CellText(const CMeasure& measure, int row, int column) const
+{
+    int line = 0;
+    const CTriggerGrp* group = GroupAtRow(measure, row, line);
+    if (!group)
+        return {};
+    if (column == colLabel)
+        return kLineLabels[line];
+    if (column < colLabel)
+        return TimeCell(*group, line, column);
+    const int ch = measure.GetUsedChannel(column - colFirstChannel);
+    return ch < 0 ? std::string() : ChannelCell(*group, line, ch);
+}
+
+std::string CTriggerList::TimeCell(const CTriggerGrp& group, int line, int column)
+{
+    const CTimeEx& time = column == colOccur ? group.m_tmOccur : group.m_tmRecover;
+    switch (line) {
+    case 0: return FormatYmd(time);
+    // A merged group has one detection time per channel, on its third line.
+    case 1: return column == colOccur && group.m_bMerged == 1 ? std::string() : FormatHms(time);
+    default: return {};
+    }
+}
+
+std::string CTriggerList::ChannelCell(const CTriggerGrp& group, int line, int ch)
+{
+    switch (line) {
+    case 0: return OccurValueText(group, ch);
+    case 1: return RecoverValueText(group, ch);
+    default: return group.m_tmOccurCh[ch].IsValid() ? FormatHms(group.m_tmOccurCh[ch]) : std::string();
+    }
+}
+
+bool CTriggerList::IsDetecting(const CTriggerGrp& group, int ch)
+{
+    return group.m_bMerged == 1 ? group.m_tmOccurCh[ch].IsValid() : group.m_nChOccur == ch + 1;
+}
+
+CSheetList::Tint CTriggerList::CellTint(const CMeasure& measure, int row, int column) const
+{
+    int line = 0;
+    const CTriggerGrp* group = GroupAtRow(measure, row, line);
+    if (!group)
+        return std::nullopt;
+    if (column == colLabel)
+        return line == 2 ? kTimesTint : kLabelTint;
+    if (line == 0) {
+        const int ch = column >= colFirstChannel ? measure.GetUsedChannel(column - colFirstChannel) : -1;
+        return ch >= 0 && IsDetecting(*group, ch) ? kDetectingTint : kDetectedTint;
+    }
+    if (line == 2 && column >= colFirstChannel)
+        return kTimesTint;
+    return std::nullopt;
+}

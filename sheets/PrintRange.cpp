@@ -1,0 +1,29 @@
+#include "sheets/PrintRange.h"
+
+namespace PrintRange {
+
+void Available(const CMeasure& measure, CTimeEx& start, CTimeEx& end)
+{
+    start = CTimeEx();
+    end = start;
+    measure.GetTimeRange(start, end);
+}
+
+bool CanPrint(const CMeasure& measure)
+{
+    return measure.m_intervals.GetCount() > 1 || measure.m_triggers.GetSize() > 1;
+}
+
+const char* Check(const CTimeEx& from, const CTimeEx& to, const CTimeEx& availableStart,
+                  const CTimeEx& availableEnd)
+{
+    if (!(from < to))
+        return kBadOrder;
+    if (from < availableStart)
+        return kStartOutside;
+    if (to > availableEnd)
+        return kEndOutside;
+    return nullptr;
+}
+
+} // namespace PrintRange

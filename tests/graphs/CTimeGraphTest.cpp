@@ -1,0 +1,297 @@
+#include "graphs/CTimeGraph.h"
+#include "support/CxRecordingDC.h"
+#include "tests/common/QtTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kind = CxDrawRecord::Kind;
+
+// Plot 1800 units wide, so a 30-minute window maps one second to one unit.
+constexpr CxRect kPlot{300, 1000, 2100, 200};
+
+// Draws the frame, axes and time axis of a window [from, from + seconds).
+std::vector<CxDrawRecord> DrawWindow(const CTimeEx& from, int seconds, int range = 50, CxRect plot = kPlot)
+{
+    CTimeGraph graph;
+    graph.m_tmFrom = from;
+    graph.m_tmTo = from + CTimeSpanEx::FromSeconds(seconds);
+    graph.m_nRange = range;
+    CxRecordingDC dc;
+    graph.DrawGraph(dc, plot, [] {}, [] {});
+    return dc.Records();
+}
+
+std::vector<CxDrawRecord> TextsIn(const std::vector<CxDrawRecord>& records, int top)
+{
+    std::vector<CxDrawRecord> texts;
+    for (const CxDrawRecord& r : records) {
+        if (r.kind == Kind::Text && r.rect.top == top)
+            texts.push_back(r);
+    }
+    return texts;
+}
+
+std::vector<std::string> TextsOf(const std::vector<CxDrawRecord>& records)
+{
+    std::vector<std::string> texts;
+    for (const CxDrawRecord& r : records)
+        texts.push_back(r.text);
+    return texts;
+}
+
+// x of every minute-row tick (lines from B down to B - 15).
+std::vector<int> TickXs(const std::vector<CxDrawRecord>& records, const CxRect& plot = kPlot)
+{
+    std::vector<int> xs;
+    for (const CxDrawRecord& r : records) {
+        if (r.kind != Kind::Lines)
+            continue;
+        for (std::size_t i = 0; i + 1 < r.points.size(); i += 2) {
+            if (r.points[i].y == plot.bottom && r.points[i + 1].y == plot.bottom - 15)
+                xs.push_back(r.points[i].x);
+        }
+    }
+    return xs;
+}
+
+TEST(CTimeGraphTicks, StepTableAtItsBoundaries)
+{
+    const struct {
+        int w;
+        int step;
+    } cases[] = {{1, 1},          {19, 1},          {20, 2},          {59, 2},          {60, 5},
+                 {179, 5},        {180, 10},        {299, 10},        {300, 30},        {599, 30},
+                 {600, 60},       {1799, 60},       {1800, 120},      {3599, 120},      {3600, 300},
+                 {10799, 300},    {10800, 600},     {17999, 600},     {18000, 1800},    {35999, 1800},
+                 {36000, 3600},   {259199, 3600},   {259200, 14400},  {431999, 14400},  {432000, 21600},
+                 {863999, 21600}, {864000, 43200}, {10000000, 43200}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CTimeGraph::TickStep(c.w), c.step) << c.w;
+}
+
+TEST(CTimeGraphSeconds, CountFromTheEpochRoundedToTheSecond)
+{
+    const struct {
+        CTimeEx t;
+        int seconds;
+    } cases[] = {
+        {CTimeEx(2012, 1, 1, 0, 0, 0), 0},
+        {CTimeEx(2012, 1, 1, 0, 0, 1), 1},
+        {CTimeEx(2012, 1, 2, 0, 0, 0), 86400},
+        {CTimeEx(2011, 12, 31, 23, 59, 59), 0},  // before the epoch: placed at it
+        {CTimeEx((CTimeEx(2012, 1, 1, 0, 0, 10).m_dt + 0.4 / 86400), CTimeEx::valid), 10},
+        {CTimeEx((CTimeEx(2012, 1, 1, 0, 0, 10).m_dt + 0.6 / 86400), CTimeEx::valid), 11},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CTimeGraph::TimeToSeconds(c.t), c.seconds) << c.t.GetText();
+    EXPECT_TRUE(CTimeGraph::IsBeforeEpoch(CTimeEx(2011, 12, 31, 23, 59, 59)));
+    EXPECT_FALSE(CTimeGraph::IsBeforeEpoch(CTimeEx::Invalid()));
+}
+
+TEST(CTimeGraphAxes, ValueAxisLabelsEachFullScale)
+{
+    const struct {
+        int range;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {50, {"0", "10", "20", "30", "40", "50"}},
+        {100, {"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"}},
+        {200, {"0", "20", "40", "60", "80", "100", "120", "140", "160", "180", "200"}},
+        {500, {"0", "100", "200", "300", "400", "500"}},
+        {1000, {"0", "100", "200", "300", "400", "500", "600", "700", "800", "900", "1000"}},
+        {2000, {"0", "200", "400", "600", "800", "1000", "1200", "1400", "1600", "1800", "2000"}},
+        {2500, {"0", "250", "500", "750", "1000", "1250", "1500", "1750", "2000", "2250", "2500"}},
+    };
+    for (const auto& c : cases) {
+        const auto records = DrawWindow(CTimeEx(2024, 5, 1, 8, 0, 0), 1800, c.range);
+        std::vector<std::string> labels;
+        std::size_t grid = 0;
+        for (const CxDrawRecord& r : records) {
+            if (r.kind == Kind::Text && r.rect.left == kPlot.left - 225) {
+                labels.push_back(r.text);
+                EXPECT_EQ(r.format & CxDT::Right, CxDT::Right);
+            }
+            if (r.kind == Kind::Lines && r.pen.style == CxPenStyle::Dot) {
+                grid += r.points.size() / 2;
+                EXPECT_EQ(r.pen.colour, QColor(170, 170, 170));
+                EXPECT_EQ(r.points[1].x, kPlot.right);
+            }
+        }
+        EXPECT_EQ(labels, c.labels) << c.range;
+        EXPECT_EQ(grid, c.labels.size() - 2) << c.range;
+    }
+    const auto records = DrawWindow(CTimeEx(2024, 5, 1, 8, 0, 0), 1800, 500);
+    const auto top = std::find_if(records.begin(), records.end(), [](const CxDrawRecord& r) {
+        return r.kind == Kind::Text && r.text == "500";
+    });
+    ASSERT_NE(top, records.end());
+    EXPECT_EQ(top->rect, (CxRect{kPlot.left - 225, kPlot.top + 100, kPlot.left - 25, kPlot.top - 100}));
+    const auto unit = std::find_if(records.begin(), records.end(), [](const CxDrawRecord& r) {
+        return r.kind == Kind::Text && r.text == "(mA)";
+    });
+    ASSERT_NE(unit, records.end());
+    EXPECT_EQ(unit->rect, (CxRect{kPlot.left - 90, kPlot.top + 85, kPlot.left - 10, kPlot.top + 35}));
+}
+
+TEST(CTimeGraphAxes, HalfHourWindowHasTwoMinuteTicksAndOneCentredDateLabel)
+{
+    const auto records = DrawWindow(CTimeEx(2024, 5, 1, 8, 0, 0), 1800);
+    const int B = kPlot.bottom;
+    const auto hours = TextsIn(records, B - 65);
+    ASSERT_EQ(hours.size(), 1u);
+    EXPECT_EQ(hours[0].text, "5月1日 8時");
+    EXPECT_EQ(hours[0].rect, (CxRect{kPlot.left, B - 65, kPlot.right, B - 115}));
+    EXPECT_EQ(hours[0].format & CxDT::Center, CxDT::Center);
+
+    const auto minutes = TextsIn(records, B - 15);
+    std::vector<std::string> expected{"分", "0"};
+    for (int m = 2; m <= 28; m += 2)
+        expected.push_back(std::to_string(m));
+    EXPECT_EQ(TextsOf(minutes), expected);
+    EXPECT_EQ(minutes[1].rect, (CxRect{kPlot.left - 40, B - 15, kPlot.left + 40, B - 65}));
+    EXPECT_EQ(minutes[2].rect, (CxRect{kPlot.left + 120 - 40, B - 15, kPlot.left + 120 + 40, B - 65}));
+    EXPECT_EQ(minutes[0].rect, (CxRect{kPlot.right + 30, B - 15, kPlot.right + 110, B - 65}));
+
+    // The tick at the right end is the frame's own, without a minute number.
+    std::vector<int> ticks{kPlot.left, kPlot.right};
+    for (int k = 120; k < 1800; k += 120)
+        ticks.push_back(kPlot.left + k);
+    EXPECT_EQ(TickXs(records), ticks);
+}
+
+TEST(CTimeGraphAxes, TenDayWindowTicksTwiceADayAndThinsHourLabels)
+{
+    const auto records = DrawWindow(CTimeEx(2024, 5, 1, 0, 0, 0), 864000);
+    const auto ticks = TickXs(records);
+    EXPECT_EQ(ticks.size(), 2u + 19u);  // both ends, then 12:00 and 0:00 of each day
+    for (std::size_t i = 3; i < ticks.size(); ++i)
+        EXPECT_NEAR(ticks[i] - ticks[i - 1], 1800.0 * 43200 / 864000, 1.0);
+    const auto minutes = TextsIn(records, kPlot.bottom - 15);
+    EXPECT_EQ(TextsOf(minutes), (std::vector<std::string>{"分", "0"}));  // the window starts on the hour
+
+    const auto hours = TextsIn(records, kPlot.bottom - 65);
+    ASSERT_GE(hours.size(), 2u);
+    EXPECT_EQ(hours[0].text, "5月1日 1時");  // 1:00 lies within the long label's width of L
+    int lastRight = -1;
+    for (const CxDrawRecord& r : hours) {
+        EXPECT_GT(r.rect.left, lastRight);
+        lastRight = r.textBox.right + 10;
+    }
+    EXPECT_LT(hours.size(), 240u);
+}
+
+TEST(CTimeGraphAxes, LongFirstLabelMovesToTheNextHour)
+{
+    const auto records = DrawWindow(CTimeEx(2024, 5, 1, 10, 59, 30), 3600);
+    const auto hours = TextsIn(records, kPlot.bottom - 65);
+    ASSERT_EQ(hours.size(), 1u);
+    EXPECT_EQ(hours[0].text, "5月1日11時");
+    EXPECT_EQ(hours[0].rect.left, kPlot.left + 15);
+    EXPECT_EQ(hours[0].format & CxDT::Center, CxDT::Center);  // no later hour inside the window
+}
+
+TEST(CTimeGraphAxes, EmptyWindowDrawsNoTicksOrLabels)
+{
+    const auto records = DrawWindow(CTimeEx(2024, 5, 1, 10, 0, 0), 0);
+    EXPECT_TRUE(TickXs(records).empty());
+    EXPECT_TRUE(TextsIn(records, kPlot.bottom - 15).empty());
+    EXPECT_TRUE(TextsIn(records, kPlot.bottom - 65).empty());
+}
+
+TEST(CTimeGraphAxes, DataClipSitsOnePixelInsideTheLeftAndTopLines)
+{
+    CTimeGraph graph;
+    graph.m_tmFrom = CTimeEx(2024, 5, 1, 8, 0, 0);
+    graph.m_tmTo = CTimeEx(2024, 5, 1, 9, 0, 0);
+    CxRecordingDC dc;
+    std::optional<CxRect> clip;
+    graph.DrawGraph(dc, kPlot, [] {}, [&] { clip = dc.GetClipRect(); });
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(*clip, (CxRect{kPlot.left + 1, kPlot.top - 1, kPlot.right, kPlot.bottom}));
+    EXPECT_FALSE(dc.GetClipRect());
+}
+
+TEST(CTimeGraphAxes, NoDataDrawsNothing)
+{
+    CTimeGraph graph;
+    CxRecordingDC dc;
+    bool header = false;
+    graph.DrawGraph(dc, kPlot, [&] { header = true; }, [] {});
+    EXPECT_TRUE(dc.Records().empty());
+    EXPECT_FALSE(header);
+}
+
+// Window, zoom and scroll.
+
+CTimeGraph Loaded(int spanSeconds)
+{
+    CTimeGraph graph;
+    const CTimeEx first(2024, 5, 1, 0, 0, 0);
+    graph.LoadTimeRange(true, first, first + CTimeSpanEx::FromSeconds(spanSeconds));
+    return graph;
+}
+
+TEST(CTimeGraphWindow, SpansSetZoomStepsAndScrollRange)
+{
+    const struct {
+        int span;
+        int zoomSteps;
+        double stepSec;
+        int zoomPos;
+        int scrollMax;
+        double factor;
+    } cases[] = {
+        {30, 1, 30.0, 1, 0, 1.0},
+        {14400 * 60, 1000, 864.0, 1000, 14385, 1.0},
+        {14400 * 60, 1000, 864.0, 1, 0, 1.0},
+        {40 * 86400, 1000, 3456.0, 1000, 30000, (40 * 1440 - 3456 / 60.0) / 30000},
+        {5400, 90, 60.0, 1, 0, 1.0},
+    };
+    for (const auto& c : cases) {
+        CTimeGraph graph = Loaded(c.span);
+        EXPECT_EQ(graph.m_nZoomSteps, c.zoomSteps) << c.span;
+        EXPECT_DOUBLE_EQ(graph.m_dStepSec, c.stepSec) << c.span;
+        graph.m_nZoomPos = c.zoomPos;
+        graph.ApplyZoom();
+        EXPECT_EQ(graph.m_nScrollMax, c.scrollMax) << c.span;
+        EXPECT_NEAR(graph.m_dScrollFactor, c.factor, 1e-3) << c.span;
+    }
+}
+
+TEST(CTimeGraphWindow, LongSpanScrollsToItsEnd)
+{
+    CTimeGraph graph = Loaded(40 * 86400);
+    graph.m_nZoomPos = 1000;
+    graph.ApplyZoom();
+    EXPECT_NEAR(graph.m_dScrollFactor, 1.92, 0.01);
+    graph.ScrollTo(graph.m_nScrollMax);
+    EXPECT_LE(graph.m_tmTo, graph.m_tmLast);
+    EXPECT_GT(graph.m_tmTo, graph.m_tmLast - CTimeSpanEx::FromSeconds(120));
+    graph.ScrollTo(0);
+    EXPECT_EQ(graph.m_tmFrom, graph.m_tmFirst);
+}
+
+TEST(CTimeGraphWindow, ScrollKeepsTheLengthAndZoomKeepsTheStart)
+{
+    CTimeGraph graph = Loaded(10 * 86400);
+    graph.m_nZoomPos = 500;
+    graph.ApplyZoom();
+    const CTimeEx length = CTimeEx(0, CTimeEx::valid) + CTimeSpanEx::FromSeconds(graph.WindowSeconds());
+    graph.ScrollTo(100);
+    EXPECT_EQ(graph.m_tmFrom, graph.m_tmFirst + CTimeSpanEx::FromSeconds(6000));
+    EXPECT_EQ(graph.m_tmTo, graph.m_tmFrom + CTimeSpanEx::FromSeconds(graph.WindowSeconds()));
+    EXPECT_NEAR(graph.m_tmTo.m_dt - graph.m_tmFrom.m_dt, length.m_dt, 1e-9);
+    const CTimeEx start = graph.m_tmFrom;
+    graph.m_nZoomPos = 700;
+    graph.ApplyZoom();
+    EXPECT_EQ(graph.m_tmFrom, start);
+    EXPECT_EQ(graph.StartScrollPos(), 100);
+}
+
+} // namespace
