@@ -45,7 +45,7 @@ public:
             throw std::invalid_argument("TTArray::InsertAt: position out of range");
         m_items.insert(m_items.begin() + i, element);
     }
-    void RemoveAt(int i) { m_items.erase(m_items.begin() + Checked(i)); }
+    void RemoveAt(int i) { m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(Checked(i))); }
     void RemoveAll() { m_items.clear(); }
     // Removes every element whose flag is set, keeping the order of the rest.
     template <class FLAGS>
