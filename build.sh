@@ -26,16 +26,47 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# build DIR [cmake options...] [-- targets...]
 build() {
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build build -j"$(nproc)"
+  local dir=$1
+  shift
+  local options=() targets=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  targets=("$@")
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}"
+  if [ ${#targets[@]} -gt 0 ]; then
+    cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}"
+  else
+    cmake --build "$dir" -j"$(nproc)"
+  fi
+}
+
+# The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and the tests that run threads (receive session, serial port, receive dialog,
+# kvztool receive) under ThreadSanitizer.
+# The options hold for the build too: it lists the tests by running the programs.
+sanitizer_tests() {
+  local supp=$PWD/tests/sanitizers
+  (
+    export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$supp/lsan.supp
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    build build-asan -DKVZ_WERROR=ON -DKVZ_SANITIZE=address,undefined
+    ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+  )
+  (
+    export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp
+    build build-tsan -DKVZ_WERROR=ON -DKVZ_SANITIZE=thread -- test_intake test_dialogs test_tools kvztool
+    ctest --test-dir build-tsan --output-on-failure -j"$(nproc)" \
+      -R '^(CReceiveWorker|CxComPort|CxLogFile|CCommRead|ReceiveCommand)'
+  )
 }
 
 case "${1:-}" in
   run)
     shift
     install_missing
-    build
+    build build
     if [ -x build/app/kvzview ]; then
       exec build/app/kvzview "$@"
     else
@@ -44,8 +75,9 @@ case "${1:-}" in
     ;;
   test)
     install_missing
-    build
+    build build -DKVZ_WERROR=ON
     ctest --test-dir build --output-on-failure -j"$(nproc)"
+    sanitizer_tests
     if [ -x fuzz/run.sh ]; then
       fuzz/run.sh 30
     fi

@@ -146,13 +146,8 @@ void CKVZViewApp::ConfigureLog()
 {
     const CAppSettings& settings = AppSettings();
     TT::CxLogFile& log = AppLog();
+    // The rotation is the log file's own default, shared with the comm log.
     log.SetBase(settings.m_strExeDir + "/" + settings.m_strExeName);
-    log.m_bRotate = 1;
-    log.m_nOpenWait = 10000;
-    log.m_nDays = 7;
-    log.m_nFiles = 4;
-    log.m_nMaxSize = 5242880;
-    log.m_bTick = 1;
 }
 
 void CKVZViewApp::ExitInstance()

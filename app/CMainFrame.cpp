@@ -39,6 +39,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <utility>
+
 namespace {
 
 const QString kFrameTitle = QStringLiteral("ゾルテカビュー");
@@ -348,7 +350,7 @@ void CMainFrame::UpdateCommandStates()
 {
     for (const int id : kDialogCommands)
         Action(id)->setEnabled(m_handlers.count(id) != 0);
-    const CMeasure& shown = m_doc.m_measure;
+    const CMeasure& shown = m_doc.ShownMeasure();
     const bool printable = shown.m_intervals.GetCount() > 1 || shown.m_triggers.GetSize() > 1;
     for (const int id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_PDF})
         Action(id)->setEnabled(m_handlers.count(id) != 0 && printable);
@@ -441,11 +443,11 @@ void CMainFrame::OnShow()
 {
     const int customer = m_cmbCustomer->currentIndex();
     const int measName = m_cmbMeasName->currentIndex();
-    const CMeasure* measure = m_doc.MeasureAt(customer, measName, m_cmbMeasure->currentIndex());
-    if (!measure)
+    const int measure = m_cmbMeasure->currentIndex();
+    if (!m_doc.MeasureAt(customer, measName, measure))
         return;
     const CMeasures& chosenName = *m_doc.MeasNameAt(customer, measName);
-    m_doc.m_measure = *measure;
+    m_doc.ShowMeasure(chosenName.ShareAt(measure));
     m_doc.m_strCustomer = m_doc.CustomerAt(customer)->m_strName;
     m_doc.m_strMeasName = chosenName.m_strName;
     for (int ch = 0; ch < 8; ++ch)
@@ -463,8 +465,8 @@ void CMainFrame::OnDataTransfer()
     CCustomers copy = m_doc.m_customers;
     if (!m_dataTransferDialog(copy))
         return;
-    m_doc.m_customers = copy;
-    m_doc.CommitStore();
+    m_doc.m_customers = std::move(copy);
+    static_cast<void>(m_doc.CommitStore());  // a failed save was reported; the data stays in memory
     RefreshDialogBar();
     m_doc.ClearShownMeasure();
     m_doc.UpdateAllViews(nullptr, KVZHint::kShow);
@@ -566,7 +568,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     AppSettings().TakePlacement(normalGeometry(), isMaximized(), isMinimized());
-    m_doc.SaveStore();
+    static_cast<void>(m_doc.SaveStore());  // a failed save was reported
     QApplication::restoreOverrideCursor();
     event->accept();
 }

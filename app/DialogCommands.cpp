@@ -3,19 +3,27 @@
 #include "app/CAppSettings.h"
 #include "app/CKVZViewApp.h"
 #include "app/CMainFrame.h"
-#include "settings/CSetSerial.h"
-#include "settings/CSettEnv.h"
 #include "dialogs/CDatTensou.h"
 #include "dialogs/CInData.h"
-#include "store/CKVZViewDoc.h"
 #include "dialogs/COutData.h"
 #include "dialogs/CSettCustomers.h"
+#include "settings/CSetSerial.h"
+#include "settings/CSettEnv.h"
+#include "store/CKVZViewDoc.h"
 #include "store/KVZHints.h"
 
 #include <algorithm>
+#include <utility>
 #include <iterator>
 
 namespace {
+
+// A failed save has been reported to the user; what the dialog changed stays
+// in memory and is saved with the next change or at exit.
+void Commit(CKVZViewDoc& doc)
+{
+    static_cast<void>(doc.CommitStore());
+}
 
 CCommReadSetup ReceiveSetup(const CKVZViewDoc& doc)
 {
@@ -33,10 +41,10 @@ CCommReadSetup ReceiveSetup(const CKVZViewDoc& doc)
 bool RunDataTransfer(CMainFrame& frame, CKVZViewDoc& doc, CCustomers& customers)
 {
     CDatTensou dlg(ReceiveSetup(doc), &frame);
-    dlg.m_customers = customers;
+    dlg.m_customers = std::move(customers);
     if (dlg.exec() != QDialog::Accepted)
         return false;
-    customers = dlg.m_customers;
+    customers = std::move(dlg.m_customers);
     return true;
 }
 
@@ -46,8 +54,8 @@ void RunCustomerInfo(CMainFrame& frame, CKVZViewDoc& doc)
     dlg.m_customers = doc.m_customers;
     if (dlg.exec() != QDialog::Accepted)
         return;
-    doc.m_customers = dlg.m_customers;
-    doc.CommitStore();
+    doc.m_customers = std::move(dlg.m_customers);
+    Commit(doc);
     frame.RefreshDialogBar();
 }
 
@@ -61,7 +69,7 @@ void RunImport(CMainFrame& frame, CKVZViewDoc& doc)
 {
     CInData dlg(doc.m_customers, &frame);
     QObject::connect(&dlg, &CInData::Imported, &frame, [&frame, &doc] {
-        doc.CommitStore();
+        Commit(doc);
         frame.RefreshDialogBar();
     });
     dlg.exec();
@@ -84,7 +92,7 @@ void RunEnvironment(CMainFrame& frame, CKVZViewDoc& doc)
     doc.m_nMarginBottom = dlg.m_nMarginBottom;
     doc.m_nMarginLeft = dlg.m_nMarginLeft;
     doc.m_nMarginRight = dlg.m_nMarginRight;
-    doc.CommitStore();
+    Commit(doc);
     doc.UpdateAllViews(nullptr, KVZHint::kRefresh);
 }
 
@@ -105,7 +113,7 @@ void RunSerial(CMainFrame& frame, CKVZViewDoc& doc)
     doc.m_nStopBits = dlg.m_nStopBits;
     doc.m_nParity = dlg.m_nParity;
     doc.m_nFlowCtrl = dlg.m_nFlowCtrl;
-    doc.CommitStore();
+    Commit(doc);
 }
 
 }

@@ -26,9 +26,11 @@ constexpr int kHeight = 1080;
 struct Shown {
     explicit Shown(int rows)
     {
-        FillGeneratedIntervals(doc.m_measure.m_intervals, rows);
-        for (int& used : doc.m_measure.m_bChUse)
+        auto measure = std::make_shared<CMeasure>();
+        FillGeneratedIntervals(measure->m_intervals, rows);
+        for (int& used : measure->m_bChUse)
             used = 1;
+        doc.ShowMeasure(std::move(measure));
         doc.UpdateAllViews(nullptr, KVZHint::kShow);
     }
     CKVZViewDoc doc{"/nonexistent"};

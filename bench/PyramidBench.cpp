@@ -40,7 +40,7 @@ const std::string& StorePath()
             used = 1;
         measure.m_intervals = MillionRows();
         const std::string p = (dir / "KVZ.DAT").string();
-        CStoreFile::Save(p, data);
+        static_cast<void>(CStoreFile::Save(p, data));
         return p;
     }();
     return path;

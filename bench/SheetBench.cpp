@@ -90,7 +90,7 @@ template <class PANE>
 struct ShownPane {
     explicit ShownPane(int rows)
     {
-        doc.m_measure = BigMeasure(rows);
+        doc.ShowMeasure(std::make_shared<CMeasure>(BigMeasure(rows)));
         doc.m_strCustomer = "需要家";
         doc.m_strMeasName = "測定";
         pane.resize(900, 700);
@@ -164,7 +164,7 @@ void SwitchToSheet(benchmark::State& state)
         CMainFrame& frame = *app.MainFrame();
         frame.show();
         QApplication::processEvents();
-        app.Document()->m_measure = measure;
+        app.Document()->ShowMeasure(std::make_shared<CMeasure>(measure));
         const long beforeShow = ResidentKiB();
         app.Document()->UpdateAllViews(nullptr, KVZHint::kShow);
         QApplication::processEvents();

@@ -43,7 +43,7 @@ const std::string& StorePath()
         fs::create_directories(dir);
         CStoreData data = BigStore();
         const std::string p = (dir / "KVZ.DAT").string();
-        CStoreFile::Save(p, data);
+        static_cast<void>(CStoreFile::Save(p, data));
         return p;
     }();
     return path;

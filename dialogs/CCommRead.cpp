@@ -130,12 +130,8 @@ void CCommRead::SetUpCommLog()
     if (m_setup.m_nComLog == 0)
         return;
     TT::CxLogFile& log = m_port.m_log;
+    // The rotation is the log file's own default, shared with the application log.
     log.SetBase(m_setup.m_strExeDir + "/COMM_");
-    log.m_bRotate = 1;
-    log.m_nOpenWait = 10000;
-    log.m_nDays = 7;
-    log.m_nFiles = 4;
-    log.m_nMaxSize = 0x500000;
 }
 
 void CCommRead::OnStartReceiving()
@@ -238,7 +234,7 @@ void CCommRead::OnNothingReceived()
     MessageBoxes::ShowInformation(this, text);
 }
 
-void CCommRead::Post(int code, const std::string& text)
+void CCommRead::Post(Code code, const std::string& text)
 {
     {
         std::lock_guard lock(m_postedLock);

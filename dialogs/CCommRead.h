@@ -60,7 +60,7 @@ public:
 
 private:
     struct Posted {
-        int code;
+        Code code;
         QString text;
     };
 
@@ -78,7 +78,7 @@ private:
     void AppendToList(std::vector<QString> entries);
 
     // IReceiveListener, on the worker's thread: queue and ask for a flush.
-    void Post(int code, const std::string& text) override;
+    void Post(Code code, const std::string& text) override;
     void Progress(int permille) override;
     void ScheduleFlush();
     // Shows what the worker posted; end codes are acted on unless dropped.

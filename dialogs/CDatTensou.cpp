@@ -16,6 +16,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -171,7 +172,7 @@ void CDatTensou::OnReceive()
     CCommRead session(m_setup, this);
     if (session.exec() != QDialog::Accepted)
         return;
-    m_received = session.m_measures;
+    m_received = std::move(session.m_measures);
     FillReceivedList();
 }
 
@@ -188,8 +189,8 @@ void CDatTensou::OnFile()
     std::sort(rows.begin(), rows.end());
     CMeasures& target = Target();
     for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
-        const CMeasure& received = m_received.GetAt(*row);
-        target.ElementAt(target.FindOrAdd(received.m_tmStart)) = received;
+        const CTimeEx start = m_received.GetAt(*row).m_tmStart;
+        target.ElementAt(target.FindOrAdd(start)) = std::move(m_received.ElementAt(*row));
         m_received.RemoveAt(*row);
         delete m_pReceived->takeItem(*row);
     }

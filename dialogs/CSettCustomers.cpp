@@ -2,8 +2,9 @@
 
 #include "dialogs/CSettChName.h"
 #include "dialogs/DialogFont.h"
-#include "dialogs/NameLists.h"
 #include "dialogs/NameEntry.h"
+#include "dialogs/NameLists.h"
+#include "model/AsciiText.h"
 #include "support/MessageBoxes.h"
 #include "support/OkCancelButtons.h"
 
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -220,7 +223,7 @@ void CSettCustomers::OnAddCustomer()
 {
     if (!Read())
         return;
-    m_strCustomerEdit = NameEntry::TrimWhiteSpace(m_strCustomerEdit);
+    m_strCustomerEdit = std::string(AsciiText::Trim(m_strCustomerEdit));
     if (m_strCustomerEdit.empty())
         return;
     m_nCustomer = m_customers.FindOrAdd(m_strCustomerEdit);
@@ -234,14 +237,14 @@ void CSettCustomers::OnRenameCustomer()
 {
     if (!Read())
         return;
-    m_strCustomerEdit = NameEntry::TrimWhiteSpace(m_strCustomerEdit);
+    m_strCustomerEdit = std::string(AsciiText::Trim(m_strCustomerEdit));
     if (m_strCustomerEdit.empty() || m_nCustomer < 0)
         return;
     CCustomer renamed = m_customers.GetAt(m_nCustomer);
     m_customers.RemoveAt(m_nCustomer);
     renamed.m_strName = m_strCustomerEdit;
     m_nCustomer = m_customers.FindOrAdd(renamed.m_strName);
-    m_customers.ElementAt(m_nCustomer) = renamed;
+    m_customers.ElementAt(m_nCustomer) = std::move(renamed);
     FillCustomerList();
     Push();
     OnSelectCustomer();
@@ -263,7 +266,7 @@ void CSettCustomers::OnAddMeasName()
 {
     if (!Read())
         return;
-    m_strMeasEdit = NameEntry::TrimWhiteSpace(m_strMeasEdit);
+    m_strMeasEdit = std::string(AsciiText::Trim(m_strMeasEdit));
     if (m_strMeasEdit.empty() || m_nCustomer < 0)
         return;
     m_nMeasName = m_customers.ElementAt(m_nCustomer).FindOrAdd(m_strMeasEdit);
@@ -277,7 +280,7 @@ void CSettCustomers::OnRenameMeasName()
 {
     if (!Read())
         return;
-    m_strMeasEdit = NameEntry::TrimWhiteSpace(m_strMeasEdit);
+    m_strMeasEdit = std::string(AsciiText::Trim(m_strMeasEdit));
     if (m_strMeasEdit.empty() || !HasSelectedMeasName())
         return;
     CCustomer& customer = m_customers.ElementAt(m_nCustomer);
@@ -285,7 +288,7 @@ void CSettCustomers::OnRenameMeasName()
     customer.RemoveAt(m_nMeasName);
     renamed.m_strName = m_strMeasEdit;
     m_nMeasName = customer.FindOrAdd(renamed.m_strName);
-    customer.ElementAt(m_nMeasName) = renamed;
+    customer.ElementAt(m_nMeasName) = std::move(renamed);
     FillMeasNameList();
     Push();
     OnSelectMeasName();
@@ -318,7 +321,7 @@ void CSettCustomers::OnEditChNames()
     if (dlg.exec() != QDialog::Accepted)
         return;
     for (int ch = 0; ch < 8; ++ch)
-        measures.m_strChName[ch] = NameEntry::TrimWhiteSpace(dlg.m_strChEdit[ch]);
+        measures.m_strChName[ch] = std::string(AsciiText::Trim(dlg.m_strChEdit[ch]));
     OnSelectMeasName();
 }
 
@@ -333,7 +336,7 @@ void CSettCustomers::accept()
 // without any measurement name cannot be left.
 bool CSettCustomers::ConfirmUnappliedEdits()
 {
-    const std::string customerName = NameEntry::TrimWhiteSpace(m_strCustomerEdit);
+    const std::string customerName = std::string(AsciiText::Trim(m_strCustomerEdit));
     if (!customerName.empty()) {
         int found = 0;
         m_customers.Find(customerName, &found);
@@ -345,7 +348,7 @@ bool CSettCustomers::ConfirmUnappliedEdits()
         }
     }
     if (m_nCustomer >= 0) {
-        const std::string measName = NameEntry::TrimWhiteSpace(m_strMeasEdit);
+        const std::string measName = std::string(AsciiText::Trim(m_strMeasEdit));
         int found = 0;
         if (!measName.empty())
             m_customers.GetAt(m_nCustomer).Find(measName, &found);

@@ -7,11 +7,6 @@
 
 namespace {
 
-bool IsWhiteSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 // The characters of a text, a surrogate pair kept together.
 QStringList Characters(const QString& text)
 {
@@ -95,19 +90,6 @@ bool ValidateTextLength(QLineEdit* edit, int maxBytes, std::string& text)
     edit->setFocus();
     edit->selectAll();
     return false;
-}
-
-// In UTF-8 every byte of a multi-byte character is 0x80 or above, so no
-// part of a wider character is ever taken for white space.
-std::string TrimWhiteSpace(std::string_view text)
-{
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && IsWhiteSpace(text[first]))
-        ++first;
-    while (last > first && IsWhiteSpace(text[last - 1]))
-        --last;
-    return std::string(text.substr(first, last - first));
 }
 
 }

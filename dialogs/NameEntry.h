@@ -22,8 +22,4 @@ void LimitTextBytes(QLineEdit* edit, int maxBytes);
 // the focus goes to the edit; `text` is then left unchanged.
 bool ValidateTextLength(QLineEdit* edit, int maxBytes, std::string& text);
 
-// Removes the single-byte white space (space, tab, LF, VT, FF, CR) at both
-// ends; a full-width space stays.
-std::string TrimWhiteSpace(std::string_view text);
-
 }

@@ -2,6 +2,7 @@
 
 #include "intake/CxComPort.h"
 #include "intake/RecordParser.h"
+#include "model/AsciiText.h"
 #include "model/CMeasures.h"
 #include "model/Cp932.h"
 #include "support/CxException.h"
@@ -24,15 +25,10 @@ constexpr int kLineTimeoutAfterFirstMs = 3000;
 constexpr int kOpenRetryMs = 200;
 constexpr auto kOpenWait = std::chrono::seconds(60);
 
-bool IsAscii(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // Recorder lines are code page 932; listeners get UTF-8.
 std::string LineText(std::string_view bytes)
 {
-    return IsAscii(bytes) ? std::string(bytes) : Cp932::ToUtf8(bytes);
+    return AsciiText::IsAscii(bytes) ? std::string(bytes) : Cp932::ToUtf8(bytes);
 }
 
 // The parser's data error quotes the offending line in code page 932.

@@ -65,7 +65,7 @@ private:
     void OpenPort();
     // Cleans, shows and parses one line; true at the end of the data.
     bool HandleLine(char* text, size_t size, bool& first);
-    void Post(int code, const std::string& text) { m_listener.Post(code, text); }
+    void Post(IReceiveListener::Code code, const std::string& text) { m_listener.Post(code, text); }
     bool StopRequested() const { return m_bStop.load(std::memory_order_relaxed); }
     // Waits ms (-1: until stopped); false when the session was stopped.
     bool PauseUnlessStopped(int ms);

@@ -223,12 +223,12 @@ void CxComPort::SetLineTimeout(int32_t ms)
     WakeReader();
 }
 
-int CxComPort::ReadLine(char* buf, int* pLen)
+CxComPort::ReadResult CxComPort::ReadLine(char* buf, int* pLen)
 {
     CComoneterms terms({CComoneterm("\r")});
     *pLen = 0;
     uint32_t lastByte = Tick();
-    int result = kLine;
+    ReadResult result = kLine;
     for (;;) {
         char byte = 0;
         const ByteRead read = ReadOneByte(byte);

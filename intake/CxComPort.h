@@ -48,7 +48,7 @@ public:
     // Reads one line ending in CR into buf (kMaxLine + 1 bytes). Returns
     // kLine, kReadError, kTimeout or kTooLong; *pLen counts the bytes
     // received, CR included. Everything received goes to the comm log.
-    int ReadLine(char* buf, int* pLen);
+    ReadResult ReadLine(char* buf, int* pLen);
 
     // The device Open uses: m_strDevice, or port m_nPort through CPortMap.
     std::string DeviceName() const;

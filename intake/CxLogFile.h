@@ -35,6 +35,7 @@ public:
     // path separator, dot and space made an underscore.
     static std::string LockName(const std::string& fileName);
 
+    // The defaults are the rotation of every log the viewer writes.
     int32_t m_bRotate = 1;          // 1: rotating names "%s%d.LOG"
     int32_t m_bTick = 1;            // 1: stamps carry the tick counts
     int32_t m_nOpenWait = 10000;    // ms to keep trying to open; -1 for ever

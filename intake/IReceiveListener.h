@@ -13,7 +13,7 @@ public:
     };
 
     virtual ~IReceiveListener() = default;
-    virtual void Post(int code, const std::string& text) = 0;
+    virtual void Post(Code code, const std::string& text) = 0;
     // File source: how far the file has been read, in per mille.
     virtual void Progress(int /*permille*/) {}
 };

@@ -1,5 +1,7 @@
 #include "intake/RecordParser.h"
 
+#include "model/AsciiText.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -10,26 +12,14 @@
 
 namespace {
 
+using AsciiText::IsAscii;
+using AsciiText::IsWhiteSpace;
+using AsciiText::Trim;
+
 bool IsLeadByte(char c)
 {
     const auto b = static_cast<unsigned char>(c);
     return static_cast<unsigned char>(b - 0x81) <= 0x9F - 0x81 || static_cast<unsigned char>(b - 0xE0) <= 0xFC - 0xE0;
-}
-
-bool IsWhiteSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-std::string_view Trim(std::string_view text)
-{
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && IsWhiteSpace(text[begin]))
-        ++begin;
-    while (end > begin && IsWhiteSpace(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
 }
 
 // Whether the last byte of text is a character of its own rather than the
@@ -40,22 +30,6 @@ bool LastByteIsSingle(std::string_view text)
     while (i + 1 < text.size())
         i += IsLeadByte(text[i]) ? 2 : 1;
     return i == text.size() - 1;
-}
-
-// Whether text holds no byte of 0x80 or above, eight bytes at a time.
-bool IsAscii(std::string_view text)
-{
-    constexpr uint64_t kHighBits = 0x8080808080808080ull;
-    std::size_t i = 0;
-    uint64_t high = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        high |= word;
-    }
-    for (; i < text.size(); ++i)
-        high |= static_cast<unsigned char>(text[i]);
-    return (high & kHighBits) == 0;
 }
 
 // Position of the next comma at or after pos, double-byte characters

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "model/CMeasure.h"
@@ -6,12 +7,16 @@
 #include "model/TTContainers.h"
 
 // All measurements filed under one measurement name, keyed by start time.
-class CMeasures : public TTKeyArray<CTimeEx, CMeasure> {
+// Copies share the measurements (see TTSharedSlot): copying a store, or
+// showing one of its measurements, copies no rows.
+class CMeasures : public TTKeyArray<CTimeEx, CMeasure, TTSharedSlot<CMeasure>> {
 public:
     std::string m_strName;
     std::string m_strChName[8];
 
     int Compare(const CTimeEx& a, const CTimeEx& b) const override { return CTimeEx::Compare(a, b); }
+    // The measurement at sorted position i as an object that never changes.
+    std::shared_ptr<const CMeasure> ShareAt(int i) const { return SlotOf(i).Share(); }
 
     // Empties the names and the measurements.
     void Clear();

@@ -1,5 +1,7 @@
 #include "model/CTriggerGrp.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <climits>
 #include <cstdint>
@@ -61,6 +63,7 @@ void CTriggerGrps::GroupByRecovery(const CTriggers& triggers, bool grouping, ILo
 {
     CopySetting(triggers.m_dSetting);
     RemoveAll();
+    m_lineStarts.clear();
     OrderByRecovery(triggers);
     if (!grouping) {
         WriteLog(log, "トリガー復帰時刻によるグルーピングしない");
@@ -158,21 +161,36 @@ int CTriggerGrps::LineCount(int first, int last) const
     return lines;
 }
 
+const std::vector<int>& CTriggerGrps::LineStarts() const
+{
+    const auto expected = static_cast<std::size_t>(GetSize()) + 1;
+    if (m_lineStarts.size() != expected) {
+        m_lineStarts.clear();
+        m_lineStarts.reserve(expected);
+        int start = 0;
+        for (const CTriggerGrp& group : *this) {
+            m_lineStarts.push_back(start);
+            start += group.LineCount();
+        }
+        m_lineStarts.push_back(start);
+    }
+    return m_lineStarts;
+}
+
 int CTriggerGrps::LineToGroup(int line, int* pSub) const
 {
-    int start = 0;
-    for (int i = 0; line >= 0 && i < GetSize(); ++i) {
-        const int count = GetAt(i).LineCount();
-        if (line < start + count) {
-            if (pSub)
-                *pSub = line - start;
-            return i;
-        }
-        start += count;
+    const std::vector<int>& starts = LineStarts();
+    if (line < 0 || line >= starts.back()) {
+        if (pSub)
+            *pSub = 0;
+        return 0;
     }
+    // The last group starting at or before line.
+    const auto next = std::upper_bound(starts.begin(), starts.end(), line);
+    const auto group = static_cast<int>(next - starts.begin()) - 1;
     if (pSub)
-        *pSub = 0;
-    return 0;
+        *pSub = line - starts[static_cast<std::size_t>(group)];
+    return group;
 }
 
 int CTriggerGrps::FindLastTo(const CTimeEx& t) const

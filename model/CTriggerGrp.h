@@ -36,6 +36,7 @@ public:
     {
         CopySetting(setting);
         RemoveAll();
+        m_lineStarts.clear();
         Reserve(triggers.GetSize());
         for (const CTrigger& trigger : triggers)
             Add(CTriggerGrp(trigger));
@@ -43,6 +44,8 @@ public:
 
     int LineCount(int first, int last) const;
     // Group holding display line `line` and the line within it; 0 beyond the end.
+    // A binary search over the groups' first lines: the trigger list asks for
+    // every visible row.
     int LineToGroup(int line, int* pSub) const;
     // First group recovering at or after t; the last index when none, -1 when empty.
     int FindLastTo(const CTimeEx& t) const;
@@ -55,4 +58,10 @@ private:
     void NormalizeTimes();
     void MergeSameRecovery(ILogSink* log);
     bool TryMerge(CTriggerGrp& group, const CTriggerGrp& other, ILogSink* log);
+    // First display line of every group and, last, the line count. Kept until
+    // the number of groups changes; the builders above, which alone merge
+    // groups, start it afresh.
+    const std::vector<int>& LineStarts() const;
+
+    mutable std::vector<int> m_lineStarts;
 };

@@ -5,6 +5,7 @@
 #include "model/IErrorReporter.h"
 #include "support/OpenFileRetry.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <filesystem>
@@ -306,11 +307,18 @@ void Serialize(CArchive& ar, CIntervals& intervals)
     // The count was checked against the bytes left, so the images are there.
     const size_t count = ar.ReadCount(kRowBytes);
     intervals.Reserve(static_cast<int>(count));
-    const std::string_view images = ar.ReadBytes(count * kRowBytes);
+    // Taken in pieces that fit the archive's read window: the rows of a large
+    // measurement in one piece would grow the window to their whole size.
+    constexpr size_t kRowsPerPiece = 4096;
     CInterval row;
-    for (size_t i = 0; i < count; ++i) {
-        DecodeRow(images.data() + i * kRowBytes, row);
-        intervals.Put(row);
+    for (size_t done = 0; done < count;) {
+        const size_t rows = std::min(kRowsPerPiece, count - done);
+        const std::string_view images = ar.ReadBytes(rows * kRowBytes);
+        for (size_t i = 0; i < rows; ++i) {
+            DecodeRow(images.data() + i * kRowBytes, row);
+            intervals.Put(row);
+        }
+        done += rows;
     }
 }
 
@@ -347,8 +355,10 @@ void Serialize(CArchive& ar, CMeasures& measures)
         for (const std::string& name : measures.m_strChName)
             ar.WriteString(name);
         ar.WriteCount(static_cast<size_t>(measures.GetCount()));
+        // Storing only reads the measurement; ElementAt would give a shown
+        // (shared) measurement a copy of its own.
         for (int i = 0; i < measures.GetCount(); ++i)
-            Serialize(ar, measures.ElementAt(i));
+            Serialize(ar, const_cast<CMeasure&>(measures.GetAt(i)));
         return;
     }
     measures.m_strName = ar.ReadString();

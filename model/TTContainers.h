@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -31,13 +32,20 @@ public:
         m_items.push_back(element);
         return GetSize() - 1;
     }
+    // Builds the new last element from args in place; returns its position.
+    template <class... ARGS>
+    int Emplace(ARGS&&... args)
+    {
+        m_items.emplace_back(std::forward<ARGS>(args)...);
+        return GetSize() - 1;
+    }
     void InsertAt(int i, ARG_TYPE element)
     {
         if (i < 0 || i > GetSize())
             throw std::invalid_argument("TTArray::InsertAt: position out of range");
         m_items.insert(m_items.begin() + i, element);
     }
-    void RemoveAt(int i) { m_items.erase(m_items.begin() + Checked(i)); }
+    void RemoveAt(int i) { m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(Checked(i))); }
     void RemoveAll() { m_items.clear(); }
     // Removes every element whose flag is set, keeping the order of the rest.
     template <class FLAGS>
@@ -133,10 +141,45 @@ protected:
     TTArray<TYPE> m_array;
 };
 
+// How TTKeyArray holds an element: by value...
+template <class TYPE>
+class TTValueSlot {
+public:
+    TTValueSlot() = default;
+    explicit TTValueSlot(const TYPE& element) : m_value(element) {}
+    const TYPE& Get() const { return m_value; }
+    TYPE& Edit() { return m_value; }
+
+private:
+    TYPE m_value{};
+};
+
+// ...or as one object shared by every copy of the array and by whoever took
+// it with Share(). A shared object never changes: the first Edit() through
+// one holder gives that holder an object of its own, so copying a store of
+// measurements copies no rows and a shown measurement stays as it was shown.
+template <class TYPE>
+class TTSharedSlot {
+public:
+    TTSharedSlot() : m_object(std::make_shared<TYPE>()) {}
+    explicit TTSharedSlot(const TYPE& element) : m_object(std::make_shared<TYPE>(element)) {}
+    const TYPE& Get() const { return *m_object; }
+    TYPE& Edit()
+    {
+        if (m_object.use_count() > 1)
+            m_object = std::make_shared<TYPE>(*m_object);
+        return *m_object;
+    }
+    std::shared_ptr<const TYPE> Share() const { return m_object; }
+
+private:
+    std::shared_ptr<TYPE> m_object;
+};
+
 // Map from unique keys to elements that hold their own key. Elements stay in
 // their slots of m_data; only the integer index m_index moves on insertion,
 // and removed slots wait in m_free for reuse.
-template <class KEY, class TYPE>
+template <class KEY, class TYPE, class HOLDER = TTValueSlot<TYPE>>
 class TTKeyArray : public TTSortBase<KEY> {
 public:
     TTKeyArray() = default;
@@ -160,8 +203,8 @@ public:
         return a < b ? -1 : 1;
     }
 
-    const TYPE& GetAt(int i) const { return m_data.GetAt(m_index.GetAt(i)); }
-    TYPE& ElementAt(int i) { return m_data.ElementAt(m_index.GetAt(i)); }
+    const TYPE& GetAt(int i) const { return SlotOf(i).Get(); }
+    TYPE& ElementAt(int i) { return m_data.ElementAt(m_index.GetAt(i)).Edit(); }
 
     // Room for count elements without moving the storage.
     void Reserve(int count)
@@ -172,7 +215,7 @@ public:
 
     // The slot that holds sorted position i; a slot keeps its element until removed.
     int SlotAt(int i) const { return m_index.GetAt(i); }
-    TYPE& ElementInSlot(int slot) { return m_data.ElementAt(slot); }
+    TYPE& ElementInSlot(int slot) { return m_data.ElementAt(slot).Edit(); }
 
     // Sorted position of the element with key, created empty when absent.
     int FindOrAdd(const KEY& key)
@@ -183,15 +226,14 @@ public:
             return pos;
         int slot;
         if (m_free.IsEmpty()) {
-            slot = m_data.GetSize();
-            m_data.Add(TYPE());
+            slot = m_data.Emplace();
         } else {
             slot = m_free.GetAt(m_free.GetSize() - 1);
             m_free.RemoveAt(m_free.GetSize() - 1);
-            m_data.ElementAt(slot) = TYPE();
+            m_data.ElementAt(slot) = HOLDER();
         }
         m_index.InsertAt(pos, slot);
-        KeyOf(m_data.ElementAt(slot)) = key;
+        KeyOf(ElementInSlot(slot)) = key;
         return pos;
     }
 
@@ -202,7 +244,7 @@ public:
     {
         const int count = GetCount();
         if (m_free.IsEmpty() && (count == 0 || Compare(GetKeyAt(count - 1), KeyOf(element)) < 0)) {
-            m_index.Add(m_data.Add(element));
+            m_index.Add(m_data.Emplace(element));
             return count;
         }
         const int pos = FindOrAdd(KeyOf(element));
@@ -214,7 +256,7 @@ public:
     {
         const int slot = m_index.GetAt(i);
         m_index.RemoveAt(i);
-        m_data.ElementAt(slot) = TYPE();
+        m_data.ElementAt(slot) = HOLDER();
         m_free.Add(slot);
     }
 
@@ -229,7 +271,9 @@ protected:
     virtual const KEY& KeyOf(const TYPE& element) const = 0;
     KEY& KeyOf(TYPE& element) const { return const_cast<KEY&>(KeyOf(static_cast<const TYPE&>(element))); }
 
-    TTArray<TYPE> m_data;
+    const HOLDER& SlotOf(int i) const { return m_data.GetAt(m_index.GetAt(i)); }
+
+    TTArray<HOLDER> m_data;
     TTArray<int> m_index;
     TTArray<int> m_free;
 
@@ -252,7 +296,7 @@ private:
         const int count = other.GetCount();
         Reserve(count);
         for (int i = 0; i < count; ++i) {
-            m_data.Add(other.GetAt(i));
+            m_data.Add(other.SlotOf(i));
             m_index.Add(i);
         }
     }

@@ -62,20 +62,20 @@ QWidget* CSettEnv::BuildMarginGroup()
 {
     auto* group = new QGroupBox(QStringLiteral("印刷余白："), this);
     auto* grid = new QGridLayout(group);
-    struct MarginField {
+    struct MarginSpec {
         int id;
         const char* label;
         int* value;
         int row, column;
     };
-    const std::array<MarginField, 4> fields{{
+    const std::array<MarginSpec, 4> fields{{
         {1057, "上:", &m_nMarginTop, 0, 0},
         {1058, "左:", &m_nMarginLeft, 1, 0},
         {1060, "右:", &m_nMarginRight, 1, 3},
         {1059, "下:", &m_nMarginBottom, 2, 0},
     }};
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        const MarginField& s = fields[i];
+        const MarginSpec& s = fields[i];
         auto* edit = new QLineEdit(group);
         edit->setObjectName(QString::number(s.id));
         edit->setMaximumWidth(60);

@@ -9,8 +9,6 @@
 
 namespace {
 
-CKVZViewDoc* g_currentDoc = nullptr;
-
 std::string FileNameOf(const std::string& path)
 {
     return std::filesystem::path(path).filename().string();
@@ -21,19 +19,9 @@ std::string FileNameOf(const std::string& path)
 CKVZViewDoc::CKVZViewDoc(std::string dataDir) : m_strDataDir(std::move(dataDir))
 {
     ClearShownMeasure();
-    g_currentDoc = this;
 }
 
-CKVZViewDoc::~CKVZViewDoc()
-{
-    if (g_currentDoc == this)
-        g_currentDoc = nullptr;
-}
-
-CKVZViewDoc* CKVZViewDoc::GetCurrent()
-{
-    return g_currentDoc;
-}
+CKVZViewDoc::~CKVZViewDoc() = default;
 
 void CKVZViewDoc::AddView(IKVZView* view)
 {
@@ -71,7 +59,7 @@ bool CKVZViewDoc::OpenStore()
     const std::string path = StorePath();
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
-        SaveStore();
+        static_cast<void>(SaveStore());  // a failure was reported; the load below says the rest
     if (!OnOpenDocument(path))
         return false;
     UpdateAllViews(nullptr, KVZHint::kRefresh);
@@ -125,10 +113,19 @@ bool CKVZViewDoc::LoadInto(const std::string& path)
     return true;
 }
 
+void CKVZViewDoc::ShowMeasure(std::shared_ptr<const CMeasure> measure)
+{
+    if (measure)
+        m_pShown = std::move(measure);
+    else
+        ClearShownMeasure();
+}
+
 void CKVZViewDoc::ClearShownMeasure()
 {
-    m_measure = CMeasure();
-    m_measure.m_tmStart = CTimeEx::Invalid();
+    auto nothing = std::make_shared<CMeasure>();
+    nothing->m_tmStart = CTimeEx::Invalid();
+    m_pShown = std::move(nothing);
 }
 
 const CCustomer* CKVZViewDoc::CustomerAt(int customer) const

@@ -5,6 +5,7 @@
 #include "store/IKVZView.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,15 +23,13 @@ public:
     CKVZViewDoc(const CKVZViewDoc&) = delete;
     CKVZViewDoc& operator=(const CKVZViewDoc&) = delete;
 
-    // The current document (the one most recently constructed and alive).
-    static CKVZViewDoc* GetCurrent();
-
     // What is shown, kept in memory only.
     std::string m_strCustomer;
     std::string m_strMeasName;
-    CMeasure m_measure;
-    // How views read what is shown: they never change it.
-    const CMeasure& ShownMeasure() const { return m_measure; }
+    // How views read what is shown: they never change it. The measurement is
+    // shared with the store (or with whoever showed it), never copied.
+    const CMeasure& ShownMeasure() const { return *m_pShown; }
+    void ShowMeasure(std::shared_ptr<const CMeasure> measure);
     std::string m_strChName[8];
     int32_t m_nPaneMode = 1;
     int32_t m_nTrigOrder = 0;  // 0 「標準」, 1 「受信順」, 2 「時間順」
@@ -56,15 +55,15 @@ public:
     // then loads it; on success the views get hint 105 and the pane mode is 1.
     bool OpenStore();
     // Writes the whole store to "KVZ.DAT" (atomically).
-    bool SaveStore();
+    [[nodiscard]] bool SaveStore();
     // After a change the user has confirmed (a dialog closed with OK, an
     // import): saves at once, so that received data survives a crash.
-    bool CommitStore();
+    [[nodiscard]] bool CommitStore();
 
     // The framework's new/open/save of the document file.
     void OnNewDocument();
     bool OnOpenDocument(const std::string& path);
-    bool OnSaveDocument(const std::string& path);
+    [[nodiscard]] bool OnSaveDocument(const std::string& path);
     const std::string& GetPathName() const { return m_strPathName; }
     void SetPathName(const std::string& path);
     const std::string& GetTitle() const { return m_strTitle; }
@@ -89,4 +88,5 @@ private:
     std::string m_strTitle = kDefaultTitle;
     bool m_bModified = false;
     std::vector<IKVZView*> m_views;
+    std::shared_ptr<const CMeasure> m_pShown;
 };

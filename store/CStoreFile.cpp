@@ -211,6 +211,6 @@ bool CStoreFile::Open(const std::string& path, CStoreData& data)
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (!std::filesystem::exists(status) || std::filesystem::is_directory(status))
-        Save(path, data);
+        static_cast<void>(Save(path, data));  // a failure was reported; the load below says the rest
     return Load(path, data);
 }

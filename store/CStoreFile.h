@@ -41,7 +41,7 @@ public:
     // Replaces the store file at path atomically: it names either the old
     // or the new store at every moment. A failure is reported and leaves
     // the old file; true when saved.
-    static bool Save(const std::string& path, CStoreData& data);
+    [[nodiscard]] static bool Save(const std::string& path, CStoreData& data);
     // When nothing, or a folder, is at path, first saves data there; then
     // loads path.
     static bool Open(const std::string& path, CStoreData& data);

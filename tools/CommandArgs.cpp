@@ -1,12 +1,29 @@
 #include "tools/CommandArgs.h"
 
 #include <algorithm>
+#include <exception>
 #include <string_view>
 
 std::string CommandArgs::Option(const std::string& name, const std::string& fallback) const
 {
     const auto it = options.find(name);
     return it == options.end() ? fallback : it->second;
+}
+
+bool CommandArgs::IntegerOption(const std::string& name, int32_t& value) const
+{
+    return !Has(name) || ReadInteger(Option(name), value);
+}
+
+bool ReadInteger(const std::string& text, int32_t& value)
+{
+    std::size_t used = 0;
+    try {
+        value = std::stoi(text, &used);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return used == text.size();
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -11,7 +12,14 @@ struct CommandArgs {
 
     // The value of an option given once, or fallback when absent.
     std::string Option(const std::string& name, const std::string& fallback = {}) const;
+    bool Has(const std::string& name) const { return options.count(name) != 0; }
+    // The option's value as a whole decimal number into value, which stays as
+    // it is when the option is absent; false when the value is no such number.
+    bool IntegerOption(const std::string& name, int32_t& value) const;
 };
+
+// Whether text is a whole decimal number (in the range of int32), into value.
+bool ReadInteger(const std::string& text, int32_t& value);
 
 // Splits args; every option named in valueOptions takes the next argument as
 // its value, one named in flagOptions stands alone (its value is empty).

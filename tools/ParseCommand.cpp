@@ -5,6 +5,7 @@
 #include "intake/RecordParser.h"
 #include "model/CMeasures.h"
 #include "tools/Command.h"
+#include "tools/CommandArgs.h"
 #include "tools/MeasureJson.h"
 #include "tools/RecordSession.h"
 
@@ -20,35 +21,17 @@ struct ParseOptions {
     std::string path;
 };
 
-bool ReadInteger(const std::string& text, int& value)
-{
-    std::size_t used = 0;
-    try {
-        value = std::stoi(text, &used);
-    } catch (const std::exception&) {
-        return false;
-    }
-    return used == text.size();
-}
-
 bool ReadOptions(const std::vector<std::string>& args, ParseOptions& options)
 {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--summary") {
-            options.summary = true;
-        } else if (arg == "--trigg-grouping") {
-            int value = 0;
-            if (++i == args.size() || !ReadInteger(args[i], value))
-                return false;
-            options.grouping = value != 0;
-        } else if (arg.starts_with("--") || !options.path.empty()) {
-            return false;
-        } else {
-            options.path = arg;
-        }
-    }
-    return !options.path.empty();
+    CommandArgs split;
+    int32_t grouping = 1;
+    if (!SplitArgs(args, {"--trigg-grouping"}, split, {"--summary"}) || split.positional.size() != 1 ||
+        !split.IntegerOption("--trigg-grouping", grouping))
+        return false;
+    options.grouping = grouping != 0;
+    options.summary = split.Has("--summary");
+    options.path = split.positional[0];
+    return true;
 }
 
 ordered_json SummaryJson(const CMeasures& measures)

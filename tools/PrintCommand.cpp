@@ -163,7 +163,7 @@ void ShowInDocument(MeasureChoice& choice, int index, CKVZViewDoc& doc)
     doc.m_strMeasName = choice.names->m_strName;
     for (int ch = 0; ch < 8; ++ch)
         doc.m_strChName[ch] = choice.names->m_strChName[ch];
-    doc.m_measure = std::move(choice.names->ElementAt(index));
+    doc.ShowMeasure(choice.names->ShareAt(index));
     static_cast<CStoreData&>(doc) = std::move(choice.store);
 }
 

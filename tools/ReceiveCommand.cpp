@@ -15,6 +15,7 @@
 #include "model/DAT_measure.h"
 #include "model/IErrorReporter.h"
 #include "tools/Command.h"
+#include "tools/CommandArgs.h"
 
 namespace {
 
@@ -29,17 +30,6 @@ struct ReceiveOptions {
     CComSettings settings;
 };
 
-bool ReadInteger(const std::string& text, int32_t& value)
-{
-    std::size_t used = 0;
-    try {
-        value = std::stoi(text, &used);
-    } catch (const std::exception&) {
-        return false;
-    }
-    return used == text.size();
-}
-
 bool IsPortNumber(const std::string& text)
 {
     int32_t number = 0;
@@ -53,28 +43,17 @@ bool ReadOptions(const std::vector<std::string>& args, ReceiveOptions& options)
         {"--parity", &options.settings.m_nParity},   {"--stop-bits", &options.settings.m_nStopBits},
         {"--flow", &options.settings.m_nFlowCtrl},
     };
-    std::vector<std::string> positional;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (!arg.starts_with("--")) {
-            positional.push_back(arg);
-            continue;
-        }
-        if (++i == args.size())
-            return false;
-        if (arg == "--name") {
-            options.name = args[i];
-            continue;
-        }
-        const auto* number = std::find_if(std::begin(numbers), std::end(numbers),
-                                          [&](const auto& option) { return arg == option.first; });
-        if (number == std::end(numbers) || !ReadInteger(args[i], *number->second))
+    CommandArgs split;
+    if (!SplitArgs(args, {"--name", "--baud", "--data-bits", "--parity", "--stop-bits", "--flow"}, split) ||
+        split.positional.size() != 2)
+        return false;
+    options.name = split.Option("--name", options.name);
+    for (const auto& [name, value] : numbers) {
+        if (!split.IntegerOption(name, *value))
             return false;
     }
-    if (positional.size() != 2)
-        return false;
-    options.port = positional[0];
-    options.outPath = positional[1];
+    options.port = split.positional[0];
+    options.outPath = split.positional[1];
     return true;
 }
 
@@ -83,7 +62,7 @@ class PrintingListener : public IReceiveListener {
 public:
     explicit PrintingListener(std::ostream& err) : m_err(err) {}
 
-    void Post(int code, const std::string& text) override
+    void Post(Code code, const std::string& text) override
     {
         std::lock_guard lock(m_lock);
         if (code == kText || code == kError)

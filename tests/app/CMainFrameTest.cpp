@@ -203,7 +203,7 @@ TEST_F(MainFrameTest, DialogBarChoosesAndShowsAMeasurement)
     EXPECT_EQ(Doc().m_strCustomer, "需要家B");
     EXPECT_EQ(Doc().m_strMeasName, "測定1");
     EXPECT_EQ(Doc().m_strChName[0], "入力1");
-    EXPECT_EQ(Doc().m_measure.m_intervals.GetCount(), 3);
+    EXPECT_EQ(Doc().ShownMeasure().m_intervals.GetCount(), 3);
 }
 
 TEST_F(MainFrameTest, LongNamesLeaveTheDialogBarWhereItWas)
@@ -241,7 +241,7 @@ TEST_F(MainFrameTest, EmptyStoreLeavesTheChooserEmpty)
     EXPECT_EQ(Frame().MeasNameCombo()->count(), 0);
     EXPECT_EQ(Frame().MeasureCombo()->count(), 0);
     Frame().OnShow();
-    EXPECT_FALSE(Doc().m_measure.m_tmStart.IsValid());
+    EXPECT_FALSE(Doc().ShownMeasure().m_tmStart.IsValid());
 }
 
 TEST_F(MainFrameTest, CommandsWithoutTheirDialogsAreDisabled)
@@ -307,9 +307,9 @@ TEST_F(MainFrameTest, DataTransferNeedsACustomerAndSavesWhatItFiled)
     AddMeasure("需要家", "既存", MeasureWithRows(1));
     Frame().RefreshDialogBar();
     Frame().OnShow();
-    ASSERT_TRUE(Doc().m_measure.m_tmStart.IsValid());
+    ASSERT_TRUE(Doc().ShownMeasure().m_tmStart.IsValid());
     Frame().OnDataTransfer();
-    EXPECT_FALSE(Doc().m_measure.m_tmStart.IsValid());
+    EXPECT_FALSE(Doc().ShownMeasure().m_tmStart.IsValid());
     EXPECT_EQ(Frame().MeasNameCombo()->count(), 2);
 
     CKVZViewDoc reread(AppSettings().m_strDataDir);

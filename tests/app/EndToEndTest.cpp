@@ -3,14 +3,14 @@
 // a restart.
 #include "app/CKVZViewApp.h"
 #include "app/CMainFrame.h"
-#include "model/DAT_measure.h"
 #include "dialogs/CDatTensou.h"
 #include "dialogs/CInData.h"
-#include "store/CKVZViewDoc.h"
 #include "dialogs/COutData.h"
 #include "dialogs/CSettCustomers.h"
-#include "tests/common/QtTestSupport.h"
+#include "model/DAT_measure.h"
+#include "store/CKVZViewDoc.h"
 #include "tests/common/DialogDrivers.h"
+#include "tests/common/QtTestSupport.h"
 #include "tests/common/RecorderFile.h"
 
 #include <QAction>
@@ -120,8 +120,8 @@ TEST_F(EndToEndTest, FromAnEmptyStoreToAFiledExportedAndReimportedMeasurement)
     ASSERT_NE(show, nullptr);
     QTest::mouseClick(show, Qt::LeftButton);
     EXPECT_EQ(Doc().m_strCustomer, "需要家A");
-    EXPECT_EQ(Doc().m_measure.m_tmStart, RecordedStart(45));
-    EXPECT_EQ(Doc().m_measure.m_intervals.GetAt(0).m_dCur[0], 6.0);
+    EXPECT_EQ(Doc().ShownMeasure().m_tmStart, RecordedStart(45));
+    EXPECT_EQ(Doc().ShownMeasure().m_intervals.GetAt(0).m_dCur[0], 6.0);
 
     const QString exported = m_home.filePath("export.DAT");
     RunCommand<COutData>(ID_DATA_EXPORT, [&](COutData* dlg) {

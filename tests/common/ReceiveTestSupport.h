@@ -74,11 +74,11 @@ private:
 class CollectingListener : public IReceiveListener {
 public:
     struct Item {
-        int code;
+        Code code;
         std::string text;
     };
 
-    void Post(int code, const std::string& text) override
+    void Post(Code code, const std::string& text) override
     {
         {
             std::lock_guard lock(m_lock);

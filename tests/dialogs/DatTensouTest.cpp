@@ -1,10 +1,11 @@
 #include "dialogs/CDatTensou.h"
-#include "tests/common/QtTestSupport.h"
 #include "tests/common/DialogDrivers.h"
+#include "tests/common/QtTestSupport.h"
 #include "tests/common/RecorderFile.h"
 #include "tests/common/StoreTestData.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -87,8 +88,11 @@ TEST_F(DatTensouTest, OpensOnTheFirstCustomerAndListsItsMeasurementsByStartTime)
     EXPECT_EQ(Control<QComboBox>(1038)->currentText(), "Alpha");
     EXPECT_EQ(Control<QComboBox>(1039)->currentText(), "Site");
     EXPECT_EQ(Lines(1040), (QStringList{"2014年 1月31日 10時05分", "2014年 1月31日 10時30分"}));
-    EXPECT_TRUE(QFontInfo(Control<QListWidget>(1040)->font()).fixedPitch());
-    EXPECT_TRUE(QFontInfo(Control<QListWidget>(1041)->font()).fixedPitch());
+    // The lists take the system's fixed-pitch font, whatever family that
+    // resolves to here (Qt may not report a dual-spaced one as fixed).
+    const QString fixedFamily = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    EXPECT_EQ(Control<QListWidget>(1040)->font().family(), fixedFamily);
+    EXPECT_EQ(Control<QListWidget>(1041)->font().family(), fixedFamily);
     Control<QComboBox>(1038)->setCurrentIndex(1);
     EXPECT_EQ(Control<QComboBox>(1039)->currentText(), "Other");
     EXPECT_TRUE(Lines(1040).isEmpty());

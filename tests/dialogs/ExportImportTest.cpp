@@ -1,8 +1,8 @@
-#include "model/DAT_measure.h"
 #include "dialogs/CInData.h"
 #include "dialogs/COutData.h"
-#include "tests/common/QtTestSupport.h"
+#include "model/DAT_measure.h"
 #include "tests/common/DialogDrivers.h"
+#include "tests/common/QtTestSupport.h"
 #include "tests/common/ScopedFileFolders.h"
 #include "tests/common/StoreTestData.h"
 

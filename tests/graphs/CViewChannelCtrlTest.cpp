@@ -36,12 +36,13 @@ protected:
 
     void ShowIntervalsUsing(std::initializer_list<int> channels, double largest)
     {
-        CMeasure& measure = m_doc.m_measure;
-        measure.m_tmStart = CTimeEx(2024, 5, 1, 10, 0, 0);
+        auto measure = std::make_shared<CMeasure>();
+        measure->m_tmStart = CTimeEx(2024, 5, 1, 10, 0, 0);
         for (const int ch : channels)
-            measure.m_bChUse[ch] = 1;
-        CInterval& row = measure.m_intervals.ElementAt(measure.m_intervals.FindOrAdd(measure.m_tmStart));
+            measure->m_bChUse[ch] = 1;
+        CInterval& row = measure->m_intervals.ElementAt(measure->m_intervals.FindOrAdd(measure->m_tmStart));
         row.m_dMax[*channels.begin()] = largest;
+        m_doc.ShowMeasure(std::move(measure));
         m_doc.UpdateAllViews(nullptr, KVZHint::kShow);
     }
 
@@ -169,8 +170,10 @@ TEST_F(ChannelPaneTest, TriggerPaneScalesOnTheRecoveryValueOfTheOccurringChannel
     CTrigger trigger;
     trigger.m_nChOccur = 3;
     trigger.m_dRecover[2] = 2400.0;
-    m_doc.m_measure.m_triggers.Add(trigger);
-    m_doc.m_measure.m_bChUse[2] = 1;
+    auto measure = std::make_shared<CMeasure>();
+    measure->m_triggers.Add(trigger);
+    measure->m_bChUse[2] = 1;
+    m_doc.ShowMeasure(std::move(measure));
     m_doc.UpdateAllViews(nullptr, KVZHint::kShow);
     EXPECT_EQ(m_trigPane.RangeList()->currentText(), QStringLiteral("2500"));
     EXPECT_EQ(m_trigGraph.FullScale(), 2500);

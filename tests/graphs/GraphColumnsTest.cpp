@@ -34,7 +34,9 @@ class GraphColumnsTest : public ::testing::Test {
 protected:
     void ShowRows(int count, double noise = 1.0)
     {
-        CMeasure& measure = m_doc.m_measure;
+        m_pShown = std::make_shared<CMeasure>(m_doc.ShownMeasure());
+        m_doc.ShowMeasure(m_pShown);
+        CMeasure& measure = *m_pShown;
         FillGeneratedIntervals(measure.m_intervals, count);
         for (int i = 0; i < count; ++i) {
             CInterval& row = measure.m_intervals.ElementAt(i);
@@ -93,6 +95,7 @@ protected:
     }
 
     CKVZViewDoc m_doc{"/nonexistent"};
+    std::shared_ptr<CMeasure> m_pShown;
     CViewIntvalGraph m_view{m_doc};
 };
 
@@ -148,7 +151,7 @@ TEST_F(GraphColumnsTest, BreakWiderThanAColumnStaysOpenByColumns)
 {
     ShowRows(100000);
     // Two days without rows in the middle, many columns wide at zoom 1.
-    CIntervals& rows = m_doc.m_measure.m_intervals;
+    CIntervals& rows = m_pShown->m_intervals;
     CIntervals shifted = rows;
     rows.RemoveAll();
     for (int i = 0; i < shifted.GetSize(); ++i) {

@@ -69,7 +69,7 @@ TEST(GraphPictures, SampleMeasurementOnBothPanes)
         const char* file;
     } panes[] = {{&interval, false, 50, "/graph-interval.png"}, {&trigger, true, 50, "/graph-trigger.png"}};
     for (const auto& p : panes) {
-        doc.m_measure = SampleMeasure(p.triggers);
+        doc.ShowMeasure(std::make_shared<CMeasure>(SampleMeasure(p.triggers)));
         doc.UpdateAllViews(nullptr, KVZHint::kShow);
         p.pane->m_graph.m_nRange = p.fullScale;
         ASSERT_TRUE(p.pane->m_graph.HasData()) << p.file;

@@ -36,7 +36,15 @@ QColor StoreColour(std::uint32_t rgb)
 
 class GraphViewTest : public ::testing::Test {
 protected:
-    CMeasure& Measure() { return m_doc.m_measure; }
+    // The document shows a measurement of the test's own, built in place.
+    CMeasure& Measure()
+    {
+        if (!m_pShown) {
+            m_pShown = std::make_shared<CMeasure>(m_doc.ShownMeasure());
+            m_doc.ShowMeasure(m_pShown);
+        }
+        return *m_pShown;
+    }
 
     void UseChannels(std::initializer_list<int> channels)
     {
@@ -105,6 +113,7 @@ protected:
     }
 
     CKVZViewDoc m_doc{"/nonexistent"};
+    std::shared_ptr<CMeasure> m_pShown;
     CViewIntvalGraph m_intv{m_doc};
     CViewTriggerGraph m_trig{m_doc};
 };

@@ -1,5 +1,5 @@
-#include "intake/CReceiveWorker.h"
 #include "intake/CPortMap.h"
+#include "intake/CReceiveWorker.h"
 #include "intake/CxComPort.h"
 #include "model/CMeasures.h"
 #include "support/OpenFileRetry.h"

@@ -1,6 +1,6 @@
-#include "intake/CxComPort.h"
 #include "intake/CComoneterm.h"
 #include "intake/CPortMap.h"
+#include "intake/CxComPort.h"
 #include "tests/common/PtyRecorder.h"
 
 #include <QSerialPort>
@@ -29,7 +29,7 @@ class CxComPortTest : public ::testing::Test {
 protected:
     void SetUp() override { m_port.m_strDevice = m_pty.Device(); }
 
-    int Read()
+    CxComPort::ReadResult Read()
     {
         std::memset(m_buf, 'x', sizeof m_buf);
         return m_port.ReadLine(m_buf, &m_len);

@@ -94,6 +94,29 @@ TEST_F(DataFileTest, WriteReadWriteIsByteIdentical)
     EXPECT_TRUE(spy.entries.empty());
 }
 
+TEST_F(DataFileTest, ManyRowsAreReadWholeAcrossTheReadWindow)
+{
+    // Far more rows than one piece of the reader (and than its 1 MiB window).
+    constexpr int kRows = 12'345;
+    CMeasures original;
+    CMeasure& measure = original.ElementAt(original.FindOrAdd(CTimeEx(2014, 8, 17, 0, 0, 0)));
+    for (int r = 0; r < kRows; ++r) {
+        CInterval& row = measure.m_intervals.ElementAt(
+            measure.m_intervals.FindOrAdd(CTimeEx::FromUnixSeconds(1408233600 + 60LL * r)));
+        row.m_dCur[r % 8] = r;
+    }
+    ASSERT_TRUE(DataFileSerialize(path, original, true));
+    CMeasures read;
+    ASSERT_TRUE(DataFileSerialize(path, read, false));
+    const CIntervals& rows = read.GetAt(0).m_intervals;
+    ASSERT_EQ(rows.GetCount(), kRows);
+    for (const int r : {0, 4095, 4096, 8191, 8192, kRows - 1}) {
+        EXPECT_EQ(rows.GetAt(r).m_tm, measure.m_intervals.GetAt(r).m_tm) << r;
+        EXPECT_EQ(rows.GetAt(r).m_dCur[r % 8], r) << r;
+    }
+    EXPECT_TRUE(spy.entries.empty());
+}
+
 TEST_F(DataFileTest, DerivedGroupsAreRebuiltOnRead)
 {
     CMeasures original = SampleMeasures();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "model/CLogLines.h"
@@ -142,14 +143,36 @@ TEST(CMeasures, ClearEmptiesNamesAndMeasurements)
     EXPECT_EQ(measures.GetCount(), 0);
 }
 
-TEST(CMeasures, CopyIsDeep)
+TEST(CMeasures, CopyBehavesAsDeepWhileSharingUntilAChange)
 {
     CMeasures measures;
     measures.ElementAt(measures.FindOrAdd(At(10, 0))).m_intervals.FindOrAdd(At(10, 0));
     CMeasures copy = measures;
+    EXPECT_EQ(&copy.GetAt(0), &measures.GetAt(0)) << "a copy shares the rows";
     copy.ElementAt(0).m_intervals.FindOrAdd(At(10, 1));
+    EXPECT_NE(&copy.GetAt(0), &measures.GetAt(0));
     EXPECT_EQ(measures.GetAt(0).m_intervals.GetCount(), 1);
     EXPECT_EQ(copy.GetAt(0).m_intervals.GetCount(), 2);
+}
+
+TEST(CMeasures, ASharedMeasurementNeverChanges)
+{
+    CMeasures measures;
+    measures.ElementAt(measures.FindOrAdd(At(10, 0))).m_bChUse[0] = 1;
+    const std::shared_ptr<const CMeasure> shown = measures.ShareAt(0);
+    EXPECT_EQ(shown.get(), &measures.GetAt(0));
+    measures.ElementAt(0).m_bChUse[0] = 0;
+    measures.RemoveAt(0);
+    EXPECT_EQ(shown->m_bChUse[0], 1);
+    EXPECT_EQ(shown->m_tmStart, At(10, 0));
+}
+
+TEST(CMeasures, AnUnsharedMeasurementChangesInPlace)
+{
+    CMeasures measures;
+    const CMeasure* before = &measures.GetAt(measures.FindOrAdd(At(10, 0)));
+    measures.ElementAt(0).m_bChUse[2] = 1;
+    EXPECT_EQ(&measures.GetAt(0), before);
 }
 
 TEST(ValueText, OverFrom2401OtherwiseTruncated)

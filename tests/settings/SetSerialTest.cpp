@@ -1,8 +1,8 @@
 #include "intake/CPortMap.h"
 #include "settings/CSetSerial.h"
 #include "support/CxInformationDlg.h"
-#include "tests/common/QtTestSupport.h"
 #include "tests/common/PtyRecorder.h"
+#include "tests/common/QtTestSupport.h"
 
 #include <QComboBox>
 #include <QPushButton>

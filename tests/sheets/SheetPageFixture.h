@@ -28,7 +28,7 @@ public:
 
     void Show(const CMeasure& measure, const CTimeEx& from, const CTimeEx& to)
     {
-        m_doc.m_measure = measure;
+        m_doc.ShowMeasure(std::make_shared<CMeasure>(measure));
         m_doc.m_tmPrintFrom = from;
         m_doc.m_tmPrintTo = to;
     }

@@ -159,7 +159,7 @@ TEST_F(SheetPageLayoutTest, TriggerColumnsAndHeaderBands)
     EXPECT_TRUE(HasLine(dc, {536, -595}, {2000, -595}));  // top of line 1 from the label column
     EXPECT_TRUE(HasLine(dc, {318, -645}, {2000, -645}));  // top of line 2 after 検出時間
     EXPECT_TRUE(HasLine(dc, {100, -695}, {2000, -695}));  // bottom rule
-    EXPECT_EQ(m_doc.m_measure.m_grpStd.GetSize(), 1);
+    EXPECT_EQ(m_doc.ShownMeasure().m_grpStd.GetSize(), 1);
     const CTriggerSheetPage page(m_doc);
     EXPECT_EQ(page.SettingLine(0), "<CH1>   ---   ,      <CH2> [    30],      <CH3>   ---   ,      <CH4>   ---          ");
 }

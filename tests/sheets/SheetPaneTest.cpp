@@ -32,7 +32,7 @@ namespace {
 // What the main frame's show command leaves in the document.
 void Show(CKVZViewDoc& doc, const CMeasure& measure, std::uint32_t hint = KVZHint::kShow)
 {
-    doc.m_measure = measure;
+    doc.ShowMeasure(std::make_shared<CMeasure>(measure));
     doc.m_strCustomer = "需要家Ａ";
     doc.m_strMeasName = "第１工場";
     doc.m_strChName[0] = "動力盤";

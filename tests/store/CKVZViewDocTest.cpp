@@ -94,23 +94,18 @@ TEST(KVZViewDoc, HintsReachEveryViewButTheSenderInOrder)
     EXPECT_EQ(log[3].sender, &b);
 }
 
-TEST(KVZViewDoc, ConstructionGivesTheDefaultsAndTheCurrentDocument)
+TEST(KVZViewDoc, ConstructionGivesTheDefaults)
 {
-    EXPECT_EQ(CKVZViewDoc::GetCurrent(), nullptr);
-    {
-        CKVZViewDoc doc("/data");
-        EXPECT_EQ(CKVZViewDoc::GetCurrent(), &doc);
-        EXPECT_EQ(doc.StorePath(), "/data/KVZ.DAT");
-        EXPECT_EQ(doc.GetTitle(), "無題");
-        EXPECT_EQ(doc.m_nTrigOrder, 0);
-        EXPECT_EQ(doc.m_nLineHeight, 50);
-        EXPECT_EQ(doc.m_nPrintTargets, 15);
-        EXPECT_TRUE(doc.m_tmPrintFrom.IsValid());
-        EXPECT_FALSE(doc.m_measure.m_tmStart.IsValid());
-        EXPECT_EQ(doc.m_bSelPane, 1);
-        EXPECT_EQ(doc.m_nBaudRate, 115200);
-    }
-    EXPECT_EQ(CKVZViewDoc::GetCurrent(), nullptr);
+    CKVZViewDoc doc("/data");
+    EXPECT_EQ(doc.StorePath(), "/data/KVZ.DAT");
+    EXPECT_EQ(doc.GetTitle(), "無題");
+    EXPECT_EQ(doc.m_nTrigOrder, 0);
+    EXPECT_EQ(doc.m_nLineHeight, 50);
+    EXPECT_EQ(doc.m_nPrintTargets, 15);
+    EXPECT_TRUE(doc.m_tmPrintFrom.IsValid());
+    EXPECT_FALSE(doc.ShownMeasure().m_tmStart.IsValid());
+    EXPECT_EQ(doc.m_bSelPane, 1);
+    EXPECT_EQ(doc.m_nBaudRate, 115200);
 }
 
 TEST(KVZViewDoc, OpenStoreCreatesAMissingStoreAndAnnouncesIt)
@@ -199,3 +194,19 @@ TEST(KVZViewDoc, SortedPositionLookupsStopAtTheEdges)
 }
 
 }  // namespace
+
+TEST(KVZViewDoc, ShownMeasureIsTheStoresObjectAndOutlivesChangesToTheStore)
+{
+    CKVZViewDoc doc("/data");
+    CCustomer& customer = doc.m_customers.ElementAt(doc.m_customers.FindOrAdd("需要家"));
+    CMeasures& measures = customer.ElementAt(customer.FindOrAdd("測定"));
+    measures.ElementAt(measures.FindOrAdd(CTimeEx(2024, 5, 1, 10, 0, 0))).m_bChUse[3] = 1;
+    doc.ShowMeasure(doc.MeasNameAt(0, 0)->ShareAt(0));
+    EXPECT_EQ(&doc.ShownMeasure(), doc.MeasureAt(0, 0, 0)) << "表示 copies nothing";
+    measures.ElementAt(0).m_bChUse[3] = 0;
+    doc.m_customers.RemoveAll();
+    EXPECT_EQ(doc.ShownMeasure().m_bChUse[3], 1);
+    EXPECT_EQ(doc.ShownMeasure().m_tmStart, CTimeEx(2024, 5, 1, 10, 0, 0));
+    doc.ShowMeasure(nullptr);
+    EXPECT_FALSE(doc.ShownMeasure().m_tmStart.IsValid());
+}

@@ -39,8 +39,8 @@ CStoreData StoreWithNames(const std::string& prefix)
 [[noreturn]] void SaveForever(const std::string& path, CStoreData& a, CStoreData& b)
 {
     for (;;) {
-        CStoreFile::Save(path, a);
-        CStoreFile::Save(path, b);
+        static_cast<void>(CStoreFile::Save(path, a));
+        static_cast<void>(CStoreFile::Save(path, b));
     }
 }
 

@@ -8,9 +8,9 @@
 #include "intake/CPortMap.h"
 #include "model/CMeasures.h"
 #include "model/DAT_measure.h"
-#include "tools/Command.h"
 #include "tests/common/PtyRecorder.h"
 #include "tests/common/ReceiveTestSupport.h"
+#include "tools/Command.h"
 
 namespace {
 
