@@ -43,8 +43,10 @@ build() {
 }
 
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and the tests that run threads (receive session, serial port, receive dialog,
-# kvztool receive) under ThreadSanitizer.
+# and the serial-port and log-file tests, whose threads meet through the
+# standard library, under ThreadSanitizer. (The receive worker's tests are left
+# out: they join through QThread, which the uninstrumented Qt library hides
+# from ThreadSanitizer, so every join is reported as a race.)
 # The options hold for the build too: it lists the tests by running the programs.
 sanitizer_tests() {
   local supp=$PWD/tests/sanitizers
@@ -56,9 +58,8 @@ sanitizer_tests() {
   )
   (
     export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp
-    build build-tsan -DKVZ_WERROR=ON -DKVZ_SANITIZE=thread -- test_intake test_dialogs test_tools kvztool
-    ctest --test-dir build-tsan --output-on-failure -j"$(nproc)" \
-      -R '^(CReceiveWorker|CxComPort|CxLogFile|CCommRead|ReceiveCommand)'
+    build build-tsan -DKVZ_WERROR=ON -DKVZ_SANITIZE=thread -- test_intake
+    ctest --test-dir build-tsan --output-on-failure -j"$(nproc)" -R '^(CxComPort|CxLogFile)'
   )
 }
 

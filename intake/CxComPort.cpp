@@ -158,6 +158,7 @@ bool CxComPort::Open()
         return false;
     }
     m_hPort = std::move(port);
+    m_bOpen = true;
     m_bPortFailed = false;
     SetCommTimeouts(kMaxDword, 10, 1000, 1000, 1000);
     SetLineTimeout(5000);
@@ -201,6 +202,7 @@ bool CxComPort::Close()
         return true;
     m_hPort->clear();
     m_hPort->close();
+    m_bOpen = false;
     m_hPort.reset();
     return true;
 }

@@ -35,7 +35,8 @@ public:
     bool Open();
     // Shortens every timeout to 1 ms and closes the port (if open).
     bool Close();
-    bool IsOpen() const { return m_hPort != nullptr; }
+    // Any thread may ask; the port itself belongs to the thread that opened it.
+    bool IsOpen() const { return m_bOpen.load(); }
 
     // Timeouts in the serial driver's sense: a one-byte read waits at most
     // readMultiplier + readConstant ms (not at all when readInterval is
@@ -62,6 +63,7 @@ public:
 
     TT::CxLogFile m_log;  // the comm log; off while its base path is empty
     std::unique_ptr<QSerialPort> m_hPort;
+    std::atomic<bool> m_bOpen{false};
     int32_t m_nPort = 1;
     int32_t m_nBaud = 115200;
     int32_t m_nByteSize = 8;
