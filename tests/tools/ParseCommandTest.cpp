@@ -8,16 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "tools/Command.h"
+#include "tests/common/ToolRun.h"
 
 namespace {
 
 using nlohmann::ordered_json;
-
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
 
 class ParseCommand : public ::testing::Test {
 protected:
@@ -42,9 +37,7 @@ protected:
     static ToolRun Parse(std::vector<std::string> args)
     {
         args.insert(args.begin(), "parse");
-        std::ostringstream out, err;
-        const int status = RunCommand(args, out, err);
-        return {status, out.str(), err.str()};
+        return RunTool(args);
     }
 };
 

@@ -1,6 +1,6 @@
 #include "tests/common/PdfText.h"
 #include "tests/common/TestFiles.h"
-#include "tools/Command.h"
+#include "tests/common/ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
-
-ToolRun RunTool(const std::vector<std::string>& args)
-{
-    std::ostringstream out, err;
-    const int status = RunCommand(args, out, err);
-    return {status, out.str(), err.str()};
-}
 
 // The sample recorder file as a data file and filed in a store, and a file
 // whose only measurement has a single interval row.
@@ -39,9 +28,8 @@ protected:
         fs::create_directories(dir);
         data = (dir / "DAT_測定.DAT").string();
         store = (dir / "KVZ.DAT").string();
+        ASSERT_TRUE(WriteSampleFiles(data, store));
         const std::string sample = std::string(KVZ_SOURCE_DIR) + "/samples/sample.txt";
-        ASSERT_EQ(RunTool({"convert", sample, data, "--name", "測定", "--ch-name", "1=盤１"}).status, 0);
-        ASSERT_EQ(RunTool({"import", store, data, "--customer", "Kanto"}).status, 0);
         std::ifstream in(sample);
         std::ofstream one(dir / "one.txt");
         std::string line;

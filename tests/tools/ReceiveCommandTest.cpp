@@ -10,16 +10,11 @@
 #include "model/DAT_measure.h"
 #include "tests/common/PtyRecorder.h"
 #include "tests/common/ReceiveTestSupport.h"
-#include "tools/Command.h"
+#include "tests/common/ToolRun.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
 
 class ReceiveCommand : public ::testing::Test {
 protected:

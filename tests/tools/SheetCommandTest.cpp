@@ -1,6 +1,6 @@
 #include "model/Cp932.h"
 #include "tests/common/TestFiles.h"
-#include "tools/Command.h"
+#include "tests/common/ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct SheetRun {
-    int status;
-    std::string out, err;
-    nlohmann::ordered_json Json() const { return nlohmann::ordered_json::parse(out); }
-};
-
-SheetRun RunTool(const std::vector<std::string>& args)
-{
-    std::ostringstream out, err;
-    const int status = RunCommand(args, out, err);
-    return {status, out.str(), err.str()};
-}
 
 // The sample recorder file as a data file "測定" (channel 1 named 盤１) and
 // filed in a store under the customer "Kanto".
@@ -39,13 +27,11 @@ protected:
         fs::create_directories(dir);
         data = (dir / "DAT_測定.DAT").string();
         store = (dir / "KVZ.DAT").string();
-        const std::string sample = std::string(KVZ_SOURCE_DIR) + "/samples/sample.txt";
-        ASSERT_EQ(RunTool({"convert", sample, data, "--name", "測定", "--ch-name", "1=盤１"}).status, 0);
-        ASSERT_EQ(RunTool({"import", store, data, "--customer", "Kanto"}).status, 0);
+        ASSERT_TRUE(WriteSampleFiles(data, store));
     }
     static void TearDownTestSuite() { fs::remove_all(dir); }
 
-    static SheetRun Sheet(std::vector<std::string> options, const std::string& file = data)
+    static ToolRun Sheet(std::vector<std::string> options, const std::string& file = data)
     {
         options.insert(options.begin(), {"sheet", file});
         return RunTool(options);
@@ -70,7 +56,7 @@ TEST_F(SheetCommandTest, JsonOfEachKind)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
-        const SheetRun run = Sheet({"--kind", c.kind, "--json"});
+        const ToolRun run = Sheet({"--kind", c.kind, "--json"});
         ASSERT_EQ(run.status, 0) << run.err;
         const nlohmann::ordered_json json = run.Json();
         EXPECT_EQ(json["result"], "ok");
@@ -91,7 +77,7 @@ TEST_F(SheetCommandTest, JsonOfEachKind)
 
 TEST_F(SheetCommandTest, StoreFileByCustomerAndNameIgnoringAsciiCase)
 {
-    const SheetRun fromStore = Sheet({"--customer", "KANTO", "--name", "測定", "--kind", "trigger", "--json"}, store);
+    const ToolRun fromStore = Sheet({"--customer", "KANTO", "--name", "測定", "--kind", "trigger", "--json"}, store);
     ASSERT_EQ(fromStore.status, 0) << fromStore.err;
     const nlohmann::ordered_json json = fromStore.Json();
     EXPECT_EQ(json["summary"]["measurement"], "Kanto：測定：2014年 8月17日 00時00分");
@@ -114,13 +100,13 @@ TEST_F(SheetCommandTest, MeasureCountsInStartOrderAndOrderPicksTheGrouping)
 
 TEST_F(SheetCommandTest, CsvInEitherEncoding)
 {
-    const SheetRun utf8 = Sheet({"--kind", "outage"});
+    const ToolRun utf8 = Sheet({"--kind", "outage"});
     ASSERT_EQ(utf8.status, 0);
     const std::string expected = "日時,状態,CH1,CH2,CH3,CH4,CH7,CH8\r\n"
                                  "2014/08/17 01:51:40,停電,0,0,0,0,0,0\r\n"
                                  "2014/08/17 01:56:40,復電,4,9,7,4,0,7\r\n";
     EXPECT_EQ(utf8.out, expected);
-    const SheetRun cp932 = Sheet({"--kind", "outage", "--encoding", "cp932"});
+    const ToolRun cp932 = Sheet({"--kind", "outage", "--encoding", "cp932"});
     EXPECT_EQ(cp932.out, *Cp932::FromUtf8(expected));
     EXPECT_TRUE(Sheet({"--kind", "trigger"}).out.starts_with("検出時間,検出OFF時間,,CH1,"));
 }
@@ -151,7 +137,7 @@ TEST_F(SheetCommandTest, FailuresAndUsage)
         {{"--kind", "interval", "--bogus"}, data, 2},
     };
     for (const auto& c : cases) {
-        const SheetRun run = Sheet(c.options, c.file);
+        const ToolRun run = Sheet(c.options, c.file);
         SCOPED_TRACE(run.err);
         EXPECT_EQ(run.status, c.status);
         EXPECT_FALSE(run.err.empty());
@@ -164,7 +150,7 @@ TEST_F(SheetCommandTest, FailuresAndUsage)
         }
     }
     EXPECT_EQ(Sheet({"--kind", "interval", "--order", "9"}).status, 0);  // ignored where it does not apply
-    const SheetRun plain = Sheet({"--kind", "interval", "--measure", "4"});
+    const ToolRun plain = Sheet({"--kind", "interval", "--measure", "4"});
     EXPECT_EQ(plain.status, 1);
     EXPECT_EQ(plain.out, "");
 }
