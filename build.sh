@@ -43,20 +43,21 @@ build() {
 }
 
 # The tests of the code without a window (model, parser, store and their
-# files) once more under AddressSanitizer and UndefinedBehaviorSanitizer, and the serial-port and log-file tests, whose
-# threads meet through the standard library, under ThreadSanitizer. (The
+# files) once more under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# the serial-port and log-file tests, whose threads meet through the standard
+# library, under ThreadSanitizer. (The
 # receive worker's tests are left out: they join through QThread, which the
 # uninstrumented Qt library hides from ThreadSanitizer, so every join is
 # reported as a race.) Warnings are errors in the plain build; instrumented
 # builds make GCC warn inside the standard library, so they are not here.
-# The options hold for the build too: it lists the tests by running the programs.
 sanitizer_tests() {
   local supp=$PWD/tests/sanitizers
   (
     export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$supp/lsan.supp
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    build build-asan -DKVZ_SANITIZE=address,undefined -- test_model test_parser test_store
-    ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+    local suites=(test_model test_parser test_store)
+    build build-asan -DKVZ_SANITIZE=address,undefined -- "${suites[@]}"
+    for t in "${suites[@]}"; do (cd build-asan/tests && QT_QPA_PLATFORM=offscreen "./$t" --gtest_brief=1); done
   )
   (
     export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp
