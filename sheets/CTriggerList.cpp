@@ -34,33 +34,21 @@ void CTriggerList::Rebuild(const CMeasure& measure)
         AddColumn(channel, channel, 75, Align::right);
     }
     const CTriggerGrps& groups = GroupsOf(measure, m_nOrder);
-    m_firstRows.clear();
     int rows = 0;
-    for (int i = 0; i < groups.GetSize(); ++i) {
-        if (i % kStride == 0)
-            m_firstRows.push_back(rows);
-        rows += groups.GetAt(i).LineCount();
-    }
+    for (const CTriggerGrp& group : groups)
+        rows += group.LineCount();
     SetRowCount(rows);
 }
 
 int CTriggerList::LocateRow(const CTriggerGrps& groups, int row, int& line) const
 {
     line = 0;
-    if (!IsRow(row) || m_firstRows.empty())
+    if (!IsRow(row) || groups.GetSize() == 0)
         return -1;
-    const auto checkpoint = std::upper_bound(m_firstRows.begin(), m_firstRows.end(), row) - 1;
-    int group = static_cast<int>(checkpoint - m_firstRows.begin()) * kStride;
-    int start = *checkpoint;
-    for (; group < groups.GetSize(); ++group) {
-        const int count = groups.GetAt(group).LineCount();
-        if (row < start + count) {
-            line = row - start;
-            return group;
-        }
-        start += count;
-    }
-    return -1;
+    const int group = groups.LineToGroup(row, &line);
+    // Past the last line LineToGroup answers group 0, line 0: the groups
+    // shrank since the last rebuild.
+    return group == 0 && line != row ? -1 : group;
 }
 
 const CTriggerGrp* CTriggerList::GroupAtRow(const CMeasure& measure, int row, int& line) const

@@ -25,16 +25,11 @@ public:
     Tint CellTint(const CMeasure& measure, int row, int column) const override;
 
     static const CTriggerGrps& GroupsOf(const CMeasure& measure, int order);
-    // The group index holding a list row and the row's line in it (0, 1, 2),
-    // the answer of CTriggerGrps::LineToGroup found without walking from the
-    // first group; -1 for a row outside the list.
+    // The group index holding a list row and the row's line in it (0, 1, 2);
+    // -1 for a row outside the list.
     int LocateRow(const CTriggerGrps& groups, int row, int& line) const;
 
 private:
-    // Every kStride-th group's first row, so that a lookup walks at most
-    // kStride groups wherever the list is scrolled.
-    static constexpr int kStride = 64;
-
     const CTriggerGrp* GroupAtRow(const CMeasure& measure, int row, int& line) const;
     static std::string TimeCell(const CTriggerGrp& group, int line, int column);
     static std::string ChannelCell(const CTriggerGrp& group, int line, int ch);
@@ -42,5 +37,4 @@ private:
 
     int m_nNextOrder = 0;
     int m_nOrder = 0;
-    std::vector<int> m_firstRows;
 };
