@@ -29,8 +29,7 @@ CCommReadSetup ReceiveSetup(const CKVZViewDoc& doc)
 {
     const CAppSettings& settings = AppSettings();
     CCommReadSetup setup;
-    setup.m_settings = {doc.m_nComPort, doc.m_nBaudRate, doc.m_nDataBits,
-                        doc.m_nStopBits, doc.m_nParity,   doc.m_nFlowCtrl};
+    setup.m_settings = doc.m_comm;
     setup.m_nComLog = settings.m_nComLog;
     setup.m_nComDeb = settings.m_nComDeb;
     setup.m_strExeDir = settings.m_strExeDir;
@@ -99,20 +98,10 @@ void RunEnvironment(CMainFrame& frame, CKVZViewDoc& doc)
 void RunSerial(CMainFrame& frame, CKVZViewDoc& doc)
 {
     CSetSerial dlg(AppSettings().m_nComPortAuto, &frame);
-    dlg.m_nComPort = doc.m_nComPort;
-    dlg.m_nBaudRate = doc.m_nBaudRate;
-    dlg.m_nDataBits = doc.m_nDataBits;
-    dlg.m_nStopBits = doc.m_nStopBits;
-    dlg.m_nParity = doc.m_nParity;
-    dlg.m_nFlowCtrl = doc.m_nFlowCtrl;
+    dlg.m_settings = doc.m_comm;
     if (dlg.exec() != QDialog::Accepted)
         return;
-    doc.m_nComPort = dlg.m_nComPort;
-    doc.m_nBaudRate = dlg.m_nBaudRate;
-    doc.m_nDataBits = dlg.m_nDataBits;
-    doc.m_nStopBits = dlg.m_nStopBits;
-    doc.m_nParity = dlg.m_nParity;
-    doc.m_nFlowCtrl = dlg.m_nFlowCtrl;
+    doc.m_comm = dlg.m_settings;
     Commit(doc);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "intake/CComSettings.h"
+#include "model/CComSettings.h"
 #include "intake/CReceiveWorker.h"
 #include "intake/CxComPort.h"
 #include "intake/IReceiveListener.h"

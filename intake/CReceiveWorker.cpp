@@ -218,13 +218,7 @@ void CReceiveWorker::ReadPort()
 
 void CReceiveWorker::OpenPort()
 {
-    const CComSettings& s = m_session.m_settings;
-    m_port.m_nPort = s.m_nComPort;
-    m_port.m_nBaud = s.m_nBaudRate;
-    m_port.m_nByteSize = s.m_nDataBits;
-    m_port.m_nStopBits = s.m_nStopBits;
-    m_port.m_nParity = s.m_nParity;
-    m_port.m_nFlow = s.m_nFlowCtrl;
+    m_port.Configure(m_session.m_settings);
     if (!m_port.Open())
         throw CxException("シリアルポートのオープンに失敗," + m_port.LastErrorText());
 }

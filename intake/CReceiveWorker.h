@@ -1,5 +1,5 @@
 #pragma once
-#include "intake/CComSettings.h"
+#include "model/CComSettings.h"
 #include "intake/IReceiveListener.h"
 
 #include <atomic>
@@ -21,7 +21,7 @@ class QThread;
 struct CReceiveSession {
     bool m_bFromFile = false;       // false: the serial port, true: m_strPath
     std::string m_strPath;          // the recorder text file (UTF-8 path)
-    CComSettings m_settings;        // copied into the port before it opens
+    CComSettings m_settings;        // handed to the port before it opens
     bool m_bShowLines = true;       // post every received line
     bool m_bDebug = false;          // "ComDeb(0:Release,1:Debug)": leave the port alone
     ILogSink* m_pAppLog = nullptr;  // diagnostics of the trigger grouping

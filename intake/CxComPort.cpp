@@ -153,7 +153,7 @@ bool CxComPort::Open()
         m_dwLastError = SystemErrorOf(*port, errno);
         return false;
     }
-    if (!Configure(*port)) {
+    if (!ApplySettings(*port)) {
         port->close();
         return false;
     }
@@ -165,7 +165,17 @@ bool CxComPort::Open()
     return true;
 }
 
-bool CxComPort::Configure(QSerialPort& port)
+void CxComPort::Configure(const CComSettings& settings)
+{
+    m_nPort = settings.m_nComPort;
+    m_nBaud = settings.m_nBaudRate;
+    m_nByteSize = settings.m_nDataBits;
+    m_nStopBits = settings.m_nStopBits;
+    m_nParity = settings.m_nParity;
+    m_nFlow = settings.m_nFlowCtrl;
+}
+
+bool CxComPort::ApplySettings(QSerialPort& port)
 {
     const bool software = m_nFlow == 2;
     LogSettings(software, software);

@@ -1,5 +1,6 @@
 #pragma once
 #include "intake/CxLogFile.h"
+#include "model/CComSettings.h"
 
 #include <atomic>
 #include <cstdint>
@@ -11,7 +12,7 @@ class QEventLoop;
 class QSerialPort;
 
 // The recorder's serial line. It only listens: nothing is ever written to
-// the port. The six settings are copied in by the caller before Open.
+// the port. The caller hands it the six settings through Configure before Open.
 //
 // Threads: one thread opens, reads and closes (the QSerialPort lives there
 // and is served by a local event loop while a read waits). Any other thread
@@ -30,6 +31,8 @@ public:
     CxComPort(const CxComPort&) = delete;
     CxComPort& operator=(const CxComPort&) = delete;
 
+    // Takes the six settings the next Open applies.
+    void Configure(const CComSettings& settings);
     // Opens and configures the port; false leaves the reason in m_dwLastError
     // and the port closed. Opening an open port closes it first.
     bool Open();
@@ -79,7 +82,7 @@ private:
     enum class ByteRead { kByte, kNone, kFailed };
 
     bool LoggingOn() const { return !m_log.GetBase().empty(); }
-    bool Configure(QSerialPort& port);
+    bool ApplySettings(QSerialPort& port);
     void LogSettings(bool outX, bool inX);
     ByteRead ReadOneByte(char& byte);
     bool WaitForBytes();

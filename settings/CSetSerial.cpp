@@ -49,12 +49,12 @@ QString PortTableText(int port)
 bool PortOpens(unsigned n)
 {
     CxComPort port;
-    port.m_nPort = int(n);
-    port.m_nBaud = 2400;
-    port.m_nByteSize = 8;
-    port.m_nParity = 0;
-    port.m_nStopBits = 0;
-    port.m_nFlow = 0;
+    port.Configure({.m_nComPort = static_cast<int32_t>(n),
+                    .m_nBaudRate = 2400,
+                    .m_nDataBits = 8,
+                    .m_nStopBits = 0,
+                    .m_nParity = 0,
+                    .m_nFlowCtrl = 0});
     const bool opened = port.Open();
     port.Close();
     return opened;
@@ -72,11 +72,11 @@ CSetSerial::CSetSerial(int nComPortAuto, QWidget* parent)
     layout->addLayout(grid);
     m_pPortList = AddList(grid, 1016, "ポート番号：");
     m_lists = {{
-        {AddList(grid, 1017, "ボーレイト："), kBaudRates, &m_nBaudRate},
-        {AddList(grid, 1018, "データ長："), kDataBits, &m_nDataBits},
-        {AddList(grid, 1019, "パリティチェック："), kParities, &m_nParity},
-        {AddList(grid, 1020, "ストップビット："), kStopBits, &m_nStopBits},
-        {AddList(grid, 1021, "フロー制御："), kFlows, &m_nFlowCtrl},
+        {AddList(grid, 1017, "ボーレイト："), kBaudRates, &m_settings.m_nBaudRate},
+        {AddList(grid, 1018, "データ長："), kDataBits, &m_settings.m_nDataBits},
+        {AddList(grid, 1019, "パリティチェック："), kParities, &m_settings.m_nParity},
+        {AddList(grid, 1020, "ストップビット："), kStopBits, &m_settings.m_nStopBits},
+        {AddList(grid, 1021, "フロー制御："), kFlows, &m_settings.m_nFlowCtrl},
     }};
     layout->addWidget(MakeOkCancelButtons(this));
 }
@@ -143,7 +143,7 @@ void CSetSerial::FillPortList(const std::vector<unsigned>& ports)
 // select COM12), else the first item.
 void CSetSerial::SelectPort()
 {
-    const QString wanted = PortTableText(m_nComPort);
+    const QString wanted = PortTableText(m_settings.m_nComPort);
     for (int i = 0; i < m_pPortList->count(); ++i) {
         if (m_pPortList->itemText(i).startsWith(wanted)) {
             m_pPortList->setCurrentIndex(i);
@@ -162,7 +162,7 @@ int CSetSerial::PortFromText(const QString& text)
 
 void CSetSerial::accept()
 {
-    m_nComPort = PortFromText(m_pPortList->currentText());
+    m_settings.m_nComPort = PortFromText(m_pPortList->currentText());
     for (const ChoiceList& list : m_lists) {
         const int row = list.combo->currentIndex();
         *list.value = list.table[row < 0 ? 0 : std::size_t(row)].value;

@@ -1,4 +1,6 @@
 #pragma once
+#include "model/CComSettings.h"
+
 #include <QDialog>
 #include <array>
 #include <span>
@@ -9,8 +11,8 @@ class QGridLayout;
 
 // "通信設定": port, baud rate, data length, parity, stop bits and flow
 // control of the recorder's serial line. Before it shows, it searches the
-// ports that can be opened and offers only those. The caller fills the six
-// settings, runs the dialog and, on OK, takes them back.
+// ports that can be opened and offers only those. The caller fills
+// m_settings, runs the dialog and, on OK, takes them back.
 class CSetSerial : public QDialog {
     Q_OBJECT
 public:
@@ -24,12 +26,7 @@ public:
     // port number searched, whether it opens or not.
     explicit CSetSerial(int nComPortAuto, QWidget* parent = nullptr);
 
-    int m_nComPort = 1;
-    int m_nBaudRate = 115200;
-    int m_nDataBits = 8;
-    int m_nStopBits = 0;
-    int m_nParity = 0;
-    int m_nFlowCtrl = 2;
+    CComSettings m_settings;
 
     // The port numbers to offer: those that open with the test settings, or
     // every number searched when nComPortAuto is 0. Events are served
@@ -46,7 +43,7 @@ private:
     struct ChoiceList {
         QComboBox* combo;
         std::span<const Choice> table;
-        int* value;
+        int32_t* value;
     };
 
     QComboBox* AddList(QGridLayout* grid, int id, const char* label);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "model/CComSettings.h"
 #include "model/CCustomers.h"
 
 // A colour as the store keeps it: red in the lowest byte, then green, then
@@ -44,11 +45,6 @@ public:
     int32_t m_bSelPane = 1;
     CIntvFlags m_intv[8];
     CTrigFlags m_trig[8];
-    int32_t m_nComPort = 1;
-    int32_t m_nBaudRate = 115200;
-    int32_t m_nDataBits = 8;
-    int32_t m_nStopBits = 0;   // 0 one, 1 one and a half, 2 two
-    int32_t m_nParity = 0;     // 0 none, 1 odd, 2 even, 3 mark
-    int32_t m_nFlowCtrl = 2;   // 0 none, 1 hardware, 2 Xon/Xoff
+    CComSettings m_comm;
     CCustomers m_customers;
 };

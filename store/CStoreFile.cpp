@@ -49,8 +49,9 @@ void CStoreFile::SerializeSettings(CArchive& ar, CStoreData& data)
         SerializeInt32(ar, data.m_nMarginLeft);
         SerializeInt32(ar, data.m_nMarginRight);
     }
-    for (int32_t* v : {&data.m_nComPort, &data.m_nBaudRate, &data.m_nDataBits, &data.m_nStopBits, &data.m_nParity,
-                       &data.m_nFlowCtrl})
+    CComSettings& comm = data.m_comm;
+    for (int32_t* v : {&comm.m_nComPort, &comm.m_nBaudRate, &comm.m_nDataBits, &comm.m_nStopBits, &comm.m_nParity,
+                       &comm.m_nFlowCtrl})
         SerializeInt32(ar, *v);
     SerializeInt32(ar, data.m_bSelPane);
     for (CIntvFlags& f : data.m_intv) {

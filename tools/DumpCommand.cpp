@@ -30,6 +30,12 @@ ordered_json MeasuresBodyJson(const CMeasures& measures)
             {"measures", MeasuresToJson(measures)}};
 }
 
+// In the order the store file keeps them.
+ordered_json CommJson(const CComSettings& comm)
+{
+    return {comm.m_nComPort, comm.m_nBaudRate, comm.m_nDataBits, comm.m_nStopBits, comm.m_nParity, comm.m_nFlowCtrl};
+}
+
 ordered_json StoreJson(const CStoreData& data, int32_t version)
 {
     ordered_json intv = ordered_json::array();
@@ -51,8 +57,7 @@ ordered_json StoreJson(const CStoreData& data, int32_t version)
             {"crLine", Eight(data.m_crLine)},
             {"crMark", Eight(data.m_crMark)},
             {"margins", {data.m_nMarginTop, data.m_nMarginBottom, data.m_nMarginLeft, data.m_nMarginRight}},
-            {"comm", {data.m_nComPort, data.m_nBaudRate, data.m_nDataBits, data.m_nStopBits, data.m_nParity,
-                      data.m_nFlowCtrl}},
+            {"comm", CommJson(data.m_comm)},
             {"selPane", data.m_bSelPane},
             {"intv", intv},
             {"trig", trig},

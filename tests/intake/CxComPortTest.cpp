@@ -105,6 +105,23 @@ TEST(CxComPortOpen, MissingPortFailsWithTheSystemsFileNotFoundCode)
     }
 }
 
+TEST(CxComPortConfigure, TakesEachOfTheSixSettingsIntoItsOwnMember)
+{
+    CxComPort port;
+    port.Configure({.m_nComPort = 3,
+                    .m_nBaudRate = 4800,
+                    .m_nDataBits = 7,
+                    .m_nStopBits = 1,
+                    .m_nParity = 2,
+                    .m_nFlowCtrl = 0});
+    EXPECT_EQ(port.m_nPort, 3);
+    EXPECT_EQ(port.m_nBaud, 4800);
+    EXPECT_EQ(port.m_nByteSize, 7);
+    EXPECT_EQ(port.m_nStopBits, 1);
+    EXPECT_EQ(port.m_nParity, 2);
+    EXPECT_EQ(port.m_nFlow, 0);
+}
+
 TEST_F(CxComPortTest, OpenAppliesTheSixSettings)
 {
     // A pseudo-terminal refuses even parity and fewer than 8 data bits.
@@ -120,11 +137,11 @@ TEST_F(CxComPortTest, OpenAppliesTheSixSettings)
         {1, 0, 2, QSerialPort::OddParity, QSerialPort::SoftwareControl},
     };
     for (const Case& c : cases) {
-        m_port.m_nBaud = 9600;
-        m_port.m_nByteSize = 8;  // a pseudo-terminal keeps 8 data bits
-        m_port.m_nParity = c.parity;
-        m_port.m_nStopBits = c.stopBits;
-        m_port.m_nFlow = c.flow;
+        m_port.Configure({.m_nBaudRate = 9600,
+                          .m_nDataBits = 8,  // a pseudo-terminal keeps 8 data bits
+                          .m_nStopBits = c.stopBits,
+                          .m_nParity = c.parity,
+                          .m_nFlowCtrl = c.flow});
         ASSERT_TRUE(m_port.Open()) << m_port.LastErrorText();
         EXPECT_EQ(m_port.m_hPort->baudRate(), 9600);
         EXPECT_EQ(m_port.m_hPort->dataBits(), QSerialPort::Data8);
@@ -138,7 +155,7 @@ TEST_F(CxComPortTest, OpenAppliesTheSixSettings)
 
 TEST_F(CxComPortTest, UnsupportedDataBitsFailAndLeaveThePortClosed)
 {
-    m_port.m_nByteSize = 4;
+    m_port.Configure({.m_nDataBits = 4});
     EXPECT_FALSE(m_port.Open());
     EXPECT_EQ(m_port.m_dwLastError, uint32_t(EINVAL));
     EXPECT_FALSE(m_port.IsOpen());

@@ -107,13 +107,13 @@ TEST_F(SetSerialTest, OnlyPortsThatOpenAreOfferedAndCom1SelectsCom12)
     AimAtPty(3, port3);
     AimAtPty(12, port12);
     CSetSerial dlg(1);
-    dlg.m_nComPort = 1;
+    dlg.m_settings.m_nComPort = 1;
     dlg.show();
     QComboBox* ports = List(dlg, 1016);
     EXPECT_EQ(Items(ports), (QStringList{"COM3", "COM12"}));
     EXPECT_EQ(ports->currentText(), "COM12");
     Press(dlg, 1);
-    EXPECT_EQ(dlg.m_nComPort, 12);
+    EXPECT_EQ(dlg.m_settings.m_nComPort, 12);
 }
 
 TEST_F(SetSerialTest, APortNotOfferedSelectsTheFirstItem)
@@ -121,7 +121,7 @@ TEST_F(SetSerialTest, APortNotOfferedSelectsTheFirstItem)
     PtyRecorder port5;
     AimAtPty(5, port5);
     CSetSerial dlg(1);
-    dlg.m_nComPort = 19;
+    dlg.m_settings.m_nComPort = 19;
     dlg.show();
     EXPECT_EQ(List(dlg, 1016)->currentText(), "COM5");
 }
@@ -129,12 +129,12 @@ TEST_F(SetSerialTest, APortNotOfferedSelectsTheFirstItem)
 TEST_F(SetSerialTest, ListsShowTheirTablesAndTheSavedValues)
 {
     CSetSerial dlg(1);
-    dlg.m_nComPort = 4;
-    dlg.m_nBaudRate = 9600;
-    dlg.m_nDataBits = 7;
-    dlg.m_nParity = 3;
-    dlg.m_nStopBits = 1;
-    dlg.m_nFlowCtrl = 0;
+    dlg.m_settings = {.m_nComPort = 4,
+                      .m_nBaudRate = 9600,
+                      .m_nDataBits = 7,
+                      .m_nStopBits = 1,
+                      .m_nParity = 3,
+                      .m_nFlowCtrl = 0};
     dlg.show();
     EXPECT_EQ(Items(List(dlg, 1017)).join(','),
               "110,300,600,1200,2400,4800,9600,14400,19200,38400,56000,57600,115200,128000,256000");
@@ -153,14 +153,14 @@ TEST_F(SetSerialTest, ListsShowTheirTablesAndTheSavedValues)
 TEST_F(SetSerialTest, UnknownValuesSelectRowZero)
 {
     CSetSerial dlg(1);
-    dlg.m_nBaudRate = 12345;
-    dlg.m_nParity = 9;
+    dlg.m_settings.m_nBaudRate = 12345;
+    dlg.m_settings.m_nParity = 9;
     dlg.show();
     EXPECT_EQ(List(dlg, 1017)->currentText(), "110");
     EXPECT_EQ(List(dlg, 1019)->currentText(), "なし");
     Press(dlg, 1);
-    EXPECT_EQ(dlg.m_nBaudRate, 110);
-    EXPECT_EQ(dlg.m_nParity, 0);
+    EXPECT_EQ(dlg.m_settings.m_nBaudRate, 110);
+    EXPECT_EQ(dlg.m_settings.m_nParity, 0);
 }
 
 TEST_F(SetSerialTest, OkTakesTheChosenItems)
@@ -175,23 +175,25 @@ TEST_F(SetSerialTest, OkTakesTheChosenItems)
     List(dlg, 1021)->setCurrentIndex(1);
     Press(dlg, 1);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ(dlg.m_nComPort, 11);
-    EXPECT_EQ(dlg.m_nBaudRate, 256000);
-    EXPECT_EQ(dlg.m_nDataBits, 4);
-    EXPECT_EQ(dlg.m_nParity, 2);
-    EXPECT_EQ(dlg.m_nStopBits, 2);
-    EXPECT_EQ(dlg.m_nFlowCtrl, 1);
+    const CComSettings chosen{.m_nComPort = 11,
+                              .m_nBaudRate = 256000,
+                              .m_nDataBits = 4,
+                              .m_nStopBits = 2,
+                              .m_nParity = 2,
+                              .m_nFlowCtrl = 1};
+    EXPECT_EQ(dlg.m_settings, chosen);
 }
 
 TEST_F(SetSerialTest, CancelHandsNothingBack)
 {
     CSetSerial dlg(1);
-    dlg.m_nBaudRate = 9600;
+    const CComSettings saved{.m_nBaudRate = 9600};
+    dlg.m_settings = saved;
     dlg.show();
     List(dlg, 1017)->setCurrentIndex(0);
     Press(dlg, 2);
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
-    EXPECT_EQ(dlg.m_nBaudRate, 9600);
+    EXPECT_EQ(dlg.m_settings, saved);
 }
 
 }

@@ -105,7 +105,7 @@ TEST(KVZViewDoc, ConstructionGivesTheDefaults)
     EXPECT_TRUE(doc.m_tmPrintFrom.IsValid());
     EXPECT_FALSE(doc.ShownMeasure().m_tmStart.IsValid());
     EXPECT_EQ(doc.m_bSelPane, 1);
-    EXPECT_EQ(doc.m_nBaudRate, 115200);
+    EXPECT_EQ(doc.m_comm.m_nBaudRate, 115200);
 }
 
 TEST(KVZViewDoc, OpenStoreCreatesAMissingStoreAndAnnouncesIt)
@@ -132,12 +132,12 @@ TEST(KVZViewDoc, CommittedChangesAreOnDiskAtOnce)
     CKVZViewDoc doc(folder.Path().string());
     ASSERT_TRUE(doc.OpenStore());
     doc.m_customers.ElementAt(doc.m_customers.FindOrAdd("需要家A")).m_strName = "需要家A";
-    doc.m_nComPort = 7;
+    doc.m_comm.m_nComPort = 7;
     ASSERT_TRUE(doc.CommitStore());
 
     CKVZViewDoc reread(folder.Path().string());
     ASSERT_TRUE(reread.OnOpenDocument(reread.StorePath()));
-    EXPECT_EQ(reread.m_nComPort, 7);
+    EXPECT_EQ(reread.m_comm.m_nComPort, 7);
     ASSERT_EQ(reread.m_customers.GetCount(), 1);
     EXPECT_EQ(reread.m_customers.GetAt(0).m_strName, "需要家A");
 }
@@ -148,10 +148,10 @@ TEST(KVZViewDoc, AFileThatDoesNotLoadLeavesTheStoreAsItWas)
     const fs::path foreign = folder.Path() / "foreign.kzv";
     std::ofstream(foreign) << "not a store";
     CKVZViewDoc doc(folder.Path().string());
-    doc.m_nComPort = 3;
+    doc.m_comm.m_nComPort = 3;
     EXPECT_FALSE(doc.OnOpenDocument(foreign.string()));
     EXPECT_FALSE(doc.OnOpenDocument((folder.Path() / "missing.kzv").string()));
-    EXPECT_EQ(doc.m_nComPort, 3);
+    EXPECT_EQ(doc.m_comm.m_nComPort, 3);
     EXPECT_EQ(doc.GetTitle(), "無題");
 }
 
@@ -163,12 +163,12 @@ TEST(KVZViewDoc, NewDocumentKeepsTheStoreAndRunsTheInitialUpdates)
     RecordingView view(1, log);
     doc.AddView(&view);
     ASSERT_TRUE(doc.OpenStore());
-    doc.m_nComPort = 5;
+    doc.m_comm.m_nComPort = 5;
 
     doc.OnNewDocument();
     EXPECT_EQ(doc.GetPathName(), "");
     EXPECT_EQ(doc.GetTitle(), "無題");
-    EXPECT_EQ(doc.m_nComPort, 5);
+    EXPECT_EQ(doc.m_comm.m_nComPort, 5);
     EXPECT_EQ(view.m_initialUpdates, 1);
 }
 

@@ -79,6 +79,24 @@ TEST_F(StoreFileTest, DefaultStoreBytes)
     EXPECT_TRUE(bytes == expected);
 }
 
+TEST_F(StoreFileTest, CommunicationSettingsAreSixInt32AfterTheColourRows)
+{
+    CStoreData data;
+    data.m_comm = {.m_nComPort = 3,
+                   .m_nBaudRate = 9600,
+                   .m_nDataBits = 7,
+                   .m_nStopBits = 1,
+                   .m_nParity = 2,
+                   .m_nFlowCtrl = 0};
+    const std::string bytes = CStoreFile::WriteStore(data);
+    const std::size_t afterColourRows = 1 + std::string(CStoreFile::kSignature).size() + 4 + 8 * 6 * 4;
+    EXPECT_EQ(bytes.substr(afterColourRows, 24), Int32(3) + Int32(9600) + Int32(7) + Int32(1) + Int32(2) + Int32(0));
+    ASSERT_TRUE(CStoreFile::Save(path.string(), data));
+    CStoreData read;
+    ASSERT_TRUE(CStoreFile::Load(path.string(), read));
+    EXPECT_EQ(read.m_comm, data.m_comm);
+}
+
 TEST_F(StoreFileTest, OpenCreatesAMissingStoreWithTheDefaults)
 {
     CStoreData data;
@@ -91,7 +109,7 @@ TEST_F(StoreFileTest, WriteReadWriteIsByteIdentical)
 {
     CStoreData data;
     data.m_nMarginLeft = 15;
-    data.m_nComPort = 4;
+    data.m_comm.m_nComPort = 4;
     data.m_trig[3].m_bDetect = 0;
     data.m_crLine[2] = StoreRgb(1, 2, 3);
     AddCustomer(data, "需要家Ｂ", {"測定2", "測定1"});
@@ -100,7 +118,7 @@ TEST_F(StoreFileTest, WriteReadWriteIsByteIdentical)
     CStoreData read;
     ASSERT_TRUE(CStoreFile::Load(path.string(), read));
     EXPECT_EQ(read.m_nMarginLeft, 15);
-    EXPECT_EQ(read.m_nComPort, 4);
+    EXPECT_EQ(read.m_comm.m_nComPort, 4);
     EXPECT_EQ(read.m_trig[3].m_bDetect, 0);
     EXPECT_EQ(read.m_crLine[2], StoreRgb(1, 2, 3));
     ASSERT_EQ(read.m_customers.GetCount(), 2);
@@ -204,12 +222,12 @@ TEST_F(StoreFileTest, RefusedStoresAreCopiedAsideAndLeaveTheData)
         spy.entries.clear();
         WriteFileBytes(path, c.bytes);
         CStoreData data;
-        data.m_nComPort = 7;
+        data.m_comm.m_nComPort = 7;
         EXPECT_FALSE(CStoreFile::Load(path.string(), data));
         ASSERT_EQ(spy.entries.size(), 1u);
         EXPECT_EQ(spy.entries[0].text, c.message + path.string());
         EXPECT_EQ(spy.entries[0].icon, IErrorReporter::Icon::Error);
-        EXPECT_EQ(data.m_nComPort, 7);
+        EXPECT_EQ(data.m_comm.m_nComPort, 7);
         EXPECT_EQ(data.m_customers.GetCount(), 0);
         const auto copies = CopiesBeside(path);
         ASSERT_EQ(copies.size(), 1u);
@@ -221,7 +239,7 @@ TEST_F(StoreFileTest, RefusedStoresAreCopiedAsideAndLeaveTheData)
 TEST_F(StoreFileTest, TruncatedStoreIsCopiedAsideAndKeepsWhatWasRead)
 {
     CStoreData original;
-    original.m_nBaudRate = 9600;
+    original.m_comm.m_nBaudRate = 9600;
     AddCustomer(original, "a", {"m"});
     AddCustomer(original, "b", {"m"});
     const std::string good = CStoreFile::WriteStore(original);
@@ -231,7 +249,7 @@ TEST_F(StoreFileTest, TruncatedStoreIsCopiedAsideAndKeepsWhatWasRead)
     EXPECT_FALSE(CStoreFile::Load(path.string(), data));
     ASSERT_EQ(spy.entries.size(), 1u);
     EXPECT_TRUE(spy.entries[0].text.starts_with("データファイルを読み込めませんでした\n" + path.string() + "\n"));
-    EXPECT_EQ(data.m_nBaudRate, 9600);
+    EXPECT_EQ(data.m_comm.m_nBaudRate, 9600);
     EXPECT_EQ(data.m_customers.GetCount(), 1);
     const auto copies = CopiesBeside(path);
     ASSERT_EQ(copies.size(), 1u);
