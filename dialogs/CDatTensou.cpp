@@ -39,7 +39,7 @@ QPushButton* MakeButton(const QString& text, int id, QWidget* parent)
 }
 
 CDatTensou::CDatTensou(const CCommReadSetup& setup, QWidget* parent)
-    : QDialog(parent)
+    : CxDialog(parent)
     , m_setup(setup)
 {
     setWindowTitle(QStringLiteral("データ転送"));
@@ -86,15 +86,6 @@ void CDatTensou::BuildControls()
     connect(receive, &QPushButton::clicked, this, &CDatTensou::OnReceive);
     connect(add, &QPushButton::clicked, this, &CDatTensou::OnFile);
     connect(remove, &QPushButton::clicked, this, &CDatTensou::OnDelete);
-}
-
-void CDatTensou::showEvent(QShowEvent* event)
-{
-    if (!m_bInitialised) {
-        m_bInitialised = true;
-        OnInitDialog();
-    }
-    QDialog::showEvent(event);
 }
 
 void CDatTensou::OnInitDialog()

@@ -1,8 +1,7 @@
 #pragma once
 #include "dialogs/CCommRead.h"
 #include "model/CCustomers.h"
-
-#include <QDialog>
+#include "support/CxDialog.h"
 
 class QComboBox;
 class QListWidget;
@@ -10,7 +9,7 @@ class QListWidget;
 // "データ転送": receives measurements from the recorder (or a file of its
 // records) and files the chosen ones under a customer's measurement name.
 // Works on m_customers, a copy the caller fills before and takes back after OK.
-class CDatTensou : public QDialog {
+class CDatTensou : public CxDialog {
     Q_OBJECT
 public:
     explicit CDatTensou(const CCommReadSetup& setup, QWidget* parent = nullptr);
@@ -23,12 +22,9 @@ public:
     void accept() override;
     void reject() override;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void BuildControls();
-    void OnInitDialog();
+    void OnInitDialog() override;
     void ReadSelections();
     void PushSelections();
     bool HasTarget() const;
@@ -47,5 +43,4 @@ private:
     QComboBox* m_pMeasNames = nullptr;
     QListWidget* m_pFiled = nullptr;
     QListWidget* m_pReceived = nullptr;
-    bool m_bInitialised = false;
 };

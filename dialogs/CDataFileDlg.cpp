@@ -13,7 +13,7 @@
 
 CDataFileDlg::CDataFileDlg(CCustomers& customers, const QString& caption, const QString& prompt,
                            const QString& defaultText, QWidget* parent)
-    : QDialog(parent)
+    : CxDialog(parent)
     , m_customers(customers)
 {
     setWindowTitle(caption);
@@ -42,16 +42,12 @@ CDataFileDlg::CDataFileDlg(CCustomers& customers, const QString& caption, const 
     connect(cancel, &QPushButton::clicked, this, &CDataFileDlg::reject);
 }
 
-void CDataFileDlg::showEvent(QShowEvent* event)
+void CDataFileDlg::OnInitDialog()
 {
-    if (!m_bInitialised) {
-        m_bInitialised = true;
-        FillNames(m_pCustomers, m_customers);
-        m_nCustomer = 0;
-        PushSelections();
-        OnSelChangeCustomer();
-    }
-    QDialog::showEvent(event);
+    FillNames(m_pCustomers, m_customers);
+    m_nCustomer = 0;
+    PushSelections();
+    OnSelChangeCustomer();
 }
 
 void CDataFileDlg::ReadSelections()

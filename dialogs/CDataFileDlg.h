@@ -1,7 +1,6 @@
 #pragma once
 #include "model/CCustomers.h"
-
-#include <QDialog>
+#include "support/CxDialog.h"
 
 class QComboBox;
 
@@ -9,7 +8,7 @@ class QComboBox;
 // names chosen in two drop-down lists (1065, 1066), and a default button
 // that performs one export or import and leaves the dialog open. Both work
 // directly on the store's customers.
-class CDataFileDlg : public QDialog {
+class CDataFileDlg : public CxDialog {
     Q_OBJECT
 public:
     int m_nCustomer = -1;
@@ -19,8 +18,6 @@ protected:
     CDataFileDlg(CCustomers& customers, const QString& caption, const QString& prompt, const QString& defaultText,
                  QWidget* parent);
 
-    void showEvent(QShowEvent* event) override;
-
     // The default button, run only when a customer and a measurement name
     // are chosen.
     virtual void OnDefaultButton() = 0;
@@ -28,6 +25,7 @@ protected:
     CCustomer& SelectedCustomer() { return m_customers.ElementAt(m_nCustomer); }
 
 private:
+    void OnInitDialog() override;
     void ReadSelections();
     void PushSelections();
     void OnSelChangeCustomer();
@@ -36,5 +34,4 @@ private:
     CCustomers& m_customers;
     QComboBox* m_pCustomers = nullptr;
     QComboBox* m_pMeasNames = nullptr;
-    bool m_bInitialised = false;
 };

@@ -18,7 +18,7 @@ constexpr std::array<int, 8> kChEditIds{1068, 1069, 1071, 1072, 1073, 1074, 1075
 }
 
 CSettChName::CSettChName(QWidget* parent)
-    : QDialog(parent)
+    : CxDialog(parent)
 {
     setWindowTitle(QStringLiteral("ＣＨ名称の編集"));
     auto* layout = new QVBoxLayout(this);
@@ -34,14 +34,10 @@ CSettChName::CSettChName(QWidget* parent)
     layout->addWidget(MakeOkCancelButtons(this));
 }
 
-void CSettChName::showEvent(QShowEvent* event)
+void CSettChName::OnInitDialog()
 {
-    if (!m_bInitialised) {
-        m_bInitialised = true;
-        for (int ch = 0; ch < 8; ++ch)
-            m_edits[ch]->setText(QString::fromStdString(m_strChEdit[ch]));
-    }
-    QDialog::showEvent(event);
+    for (int ch = 0; ch < 8; ++ch)
+        m_edits[ch]->setText(QString::fromStdString(m_strChEdit[ch]));
 }
 
 void CSettChName::accept()

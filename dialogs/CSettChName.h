@@ -1,5 +1,6 @@
 #pragma once
-#include <QDialog>
+#include "support/CxDialog.h"
+
 #include <array>
 #include <string>
 
@@ -8,7 +9,7 @@ class QLineEdit;
 // "ＣＨ名称の編集": the eight channel names of one measurement name, each
 // at most 20 code-page-932 bytes. The caller fills m_strChEdit, runs the
 // dialog and, on OK, takes the names back.
-class CSettChName : public QDialog {
+class CSettChName : public CxDialog {
     Q_OBJECT
 public:
     static constexpr int kMaxBytes = 20;
@@ -19,10 +20,8 @@ public:
 
     void accept() override;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
+    void OnInitDialog() override;
+
     std::array<QLineEdit*, 8> m_edits{};
-    bool m_bInitialised = false;
 };

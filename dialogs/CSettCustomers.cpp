@@ -57,7 +57,7 @@ void SetText(QLineEdit* edit, const std::string& text)
 }
 
 CSettCustomers::CSettCustomers(QWidget* parent)
-    : QDialog(parent)
+    : CxDialog(parent)
 {
     setWindowTitle(QStringLiteral("需要家情報の編集"));
     auto* layout = new QVBoxLayout(this);
@@ -122,15 +122,6 @@ QWidget* CSettCustomers::BuildChannelGroup()
     grid->addWidget(edit, 8, 1);
     connect(edit, &QPushButton::clicked, this, &CSettCustomers::OnEditChNames);
     return group;
-}
-
-void CSettCustomers::showEvent(QShowEvent* event)
-{
-    if (!m_bInitialised) {
-        m_bInitialised = true;
-        OnInitDialog();
-    }
-    QDialog::showEvent(event);
 }
 
 void CSettCustomers::OnInitDialog()

@@ -1,7 +1,7 @@
 #pragma once
 #include "model/CCustomers.h"
+#include "support/CxDialog.h"
 
-#include <QDialog>
 #include <array>
 #include <string>
 
@@ -11,7 +11,7 @@ class QListWidget;
 // "需要家情報の編集": adds, renames and deletes customers and their
 // measurement names, and edits the channel names of a measurement name.
 // Works on m_customers, a copy the caller fills before and takes back after OK.
-class CSettCustomers : public QDialog {
+class CSettCustomers : public CxDialog {
     Q_OBJECT
 public:
     static constexpr int kMaxBytes = 50;
@@ -26,9 +26,6 @@ public:
     std::array<std::string, 8> m_strChEdit;
 
     void accept() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     using Handler = void (CSettCustomers::*)();
@@ -46,7 +43,7 @@ private:
     bool Read();
     void Push();
 
-    void OnInitDialog();
+    void OnInitDialog() override;
     void FillCustomerList();
     void FillMeasNameList();
     void OnSelectCustomer();
@@ -66,5 +63,4 @@ private:
     QLineEdit* m_pCustomerEdit = nullptr;
     QLineEdit* m_pMeasEdit = nullptr;
     std::array<QLineEdit*, 8> m_chEdits{};
-    bool m_bInitialised = false;
 };

@@ -63,7 +63,7 @@ bool PortOpens(unsigned n)
 }
 
 CSetSerial::CSetSerial(int nComPortAuto, QWidget* parent)
-    : QDialog(parent)
+    : CxDialog(parent)
     , m_nComPortAuto(nComPortAuto)
 {
     setWindowTitle(QStringLiteral("通信設定"));
@@ -103,15 +103,6 @@ std::vector<unsigned> CSetSerial::FindComPorts(int nComPortAuto)
             break;
     }
     return ports;
-}
-
-void CSetSerial::showEvent(QShowEvent* event)
-{
-    if (!m_bInitialised) {
-        m_bInitialised = true;
-        OnInitDialog();
-    }
-    QDialog::showEvent(event);
 }
 
 void CSetSerial::OnInitDialog()

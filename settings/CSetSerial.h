@@ -1,7 +1,7 @@
 #pragma once
 #include "model/CComSettings.h"
+#include "support/CxDialog.h"
 
-#include <QDialog>
 #include <array>
 #include <span>
 #include <vector>
@@ -13,7 +13,7 @@ class QGridLayout;
 // control of the recorder's serial line. Before it shows, it searches the
 // ports that can be opened and offers only those. The caller fills
 // m_settings, runs the dialog and, on OK, takes them back.
-class CSetSerial : public QDialog {
+class CSetSerial : public CxDialog {
     Q_OBJECT
 public:
     // One row of a choice table: the text listed and the value it stands for.
@@ -35,9 +35,6 @@ public:
 
     void accept() override;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     // A drop-down list filled from a table, and the setting it edits.
     struct ChoiceList {
@@ -47,7 +44,7 @@ private:
     };
 
     QComboBox* AddList(QGridLayout* grid, int id, const char* label);
-    void OnInitDialog();
+    void OnInitDialog() override;
     void FillPortList(const std::vector<unsigned>& ports);
     void SelectPort();
     static int PortFromText(const QString& text);
@@ -55,5 +52,4 @@ private:
     int m_nComPortAuto;
     QComboBox* m_pPortList = nullptr;
     std::array<ChoiceList, 5> m_lists{};
-    bool m_bInitialised = false;
 };

@@ -29,7 +29,7 @@ CColorBtn* MakeColorButton(int id, QWidget* parent)
 }
 
 CSettEnv::CSettEnv(QWidget* parent)
-    : QDialog(parent)
+    : CxDialog(parent)
 {
     setWindowTitle(QStringLiteral("環境設定"));
     auto* layout = new QVBoxLayout(this);
@@ -87,16 +87,7 @@ QWidget* CSettEnv::BuildMarginGroup()
     return group;
 }
 
-void CSettEnv::showEvent(QShowEvent* event)
-{
-    if (!m_bInitialised) {
-        m_bInitialised = true;
-        PushToControls();
-    }
-    QDialog::showEvent(event);
-}
-
-void CSettEnv::PushToControls()
+void CSettEnv::OnInitDialog()
 {
     for (int ch = 0; ch < 8; ++ch) {
         m_lineButtons[ch]->SetColor(ColorFromRef(m_crLine[ch]));

@@ -1,5 +1,6 @@
 #pragma once
-#include <QDialog>
+#include "support/CxDialog.h"
+
 #include <array>
 #include <cstdint>
 
@@ -9,7 +10,7 @@ class QLineEdit;
 // "環境設定": the two graph colours of each channel and the four print
 // margins. The caller fills the members, runs the dialog and, on OK, takes
 // the members back.
-class CSettEnv : public QDialog {
+class CSettEnv : public CxDialog {
     Q_OBJECT
 public:
     static constexpr int kMaxMargin = 200;
@@ -25,9 +26,6 @@ public:
 
     void accept() override;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     struct MarginField {
         QLineEdit* edit;
@@ -36,12 +34,11 @@ private:
 
     QWidget* BuildColorGroup();
     QWidget* BuildMarginGroup();
-    void PushToControls();
+    void OnInitDialog() override;
     bool ReadMargins();
     bool ReadMargin(const MarginField& field);
 
     std::array<CColorBtn*, 8> m_lineButtons{};
     std::array<CColorBtn*, 8> m_markButtons{};
     std::array<MarginField, 4> m_margins{};
-    bool m_bInitialised = false;
 };

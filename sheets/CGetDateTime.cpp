@@ -58,7 +58,7 @@ QTime ToQTime(const CTimeEx& t)
 
 } // namespace
 
-CGetDateTime::CGetDateTime(QWidget* parent) : QDialog(parent)
+CGetDateTime::CGetDateTime(QWidget* parent) : CxDialog(parent)
 {
     setWindowTitle(QStringLiteral("範囲設定"));
     auto* layout = new QVBoxLayout(this);
@@ -90,15 +90,6 @@ CGetDateTime::CGetDateTime(QWidget* parent) : QDialog(parent)
     note->setWordWrap(true);
     layout->addWidget(note);
     layout->addWidget(MakeOkCancelButtons(this));
-}
-
-void CGetDateTime::showEvent(QShowEvent* event)
-{
-    if (!m_bInitialised) {
-        m_bInitialised = true;
-        OnInitDialog();
-    }
-    QDialog::showEvent(event);
 }
 
 void CGetDateTime::OnInitDialog()

@@ -1,7 +1,6 @@
 #pragma once
-#include <QDialog>
-
 #include "model/CTimeEx.h"
+#include "support/CxDialog.h"
 
 class QCheckBox;
 class QDateEdit;
@@ -11,7 +10,7 @@ class QTimeEdit;
 // "範囲設定": the time range and the outputs of a print job. The caller sets
 // the available range and the four outputs, runs the dialog and, on OK,
 // reads the chosen range from the same members.
-class CGetDateTime : public QDialog {
+class CGetDateTime : public CxDialog {
     Q_OBJECT
 public:
     enum ControlId {
@@ -32,11 +31,8 @@ public:
 
     void accept() override;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    void OnInitDialog();
+    void OnInitDialog() override;
     CTimeEx Chosen(const QDateEdit* date, const QTimeEdit* time) const;
 
     QDateEdit* m_dtStart;
@@ -45,5 +41,4 @@ private:
     QTimeEdit* m_tmEndTime;
     QCheckBox* m_chTargets[4];
     QLabel* m_stAvailable;
-    bool m_bInitialised = false;
 };
