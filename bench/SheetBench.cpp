@@ -70,9 +70,12 @@ const CMeasure& BigMeasure(int rows)
     m.m_grpStd.OneGroupPerTrigger(m.m_triggers.m_dSetting, m.m_triggers);
     for (int g = 0; g < m.m_grpStd.GetSize(); g += 3) {
         CTriggerGrp& group = m.m_grpStd.ElementAt(g);
+        const int c = group.OccurIndex();
+        if (c < 0)
+            continue;
         group.m_bMerged = 1;
-        group.m_tmOccurCh[group.OccurIndex()] = group.m_tmOccur;
-        group.m_tmOccurCh[(group.OccurIndex() + 1) % 8] = group.m_tmOccur;
+        group.m_tmOccurCh[c] = group.m_tmOccur;
+        group.m_tmOccurCh[(c + 1) % 8] = group.m_tmOccur;
     }
     m.BuildOutages();
     return m;

@@ -10,6 +10,11 @@
 #include <string>
 #include <thread>
 
+// How soon a read that is cut short must return: far below the 5 s line
+// timeout it saves, far above what a busy or instrumented machine needs to
+// wake a thread.
+inline constexpr std::chrono::milliseconds kCutShortWithin{1000};
+
 class PtyRecorder {
 public:
     PtyRecorder()

@@ -248,7 +248,7 @@ TEST_F(CCommReadTest, BackDuringABlockedReadEndsAtOnceWithReject)
     ASSERT_TRUE(WaitForListText("1,SF,0,0060,0020,0015"));
     const auto start = Clock::now();
     Click("back");
-    EXPECT_LT(Clock::now() - start, 100ms);
+    EXPECT_LT(Clock::now() - start, kCutShortWithin);
     ASSERT_EQ(m_finished->count(), 1);
     EXPECT_EQ(Result(), QDialog::Rejected);
     EXPECT_FALSE(m_dialog->m_port.IsOpen());

@@ -231,7 +231,7 @@ TEST_F(CReceiveWorkerTest, StopCutsABlockedReadShortAndPostsNoEndCode)
     std::this_thread::sleep_for(100ms);
     const auto stop = Clock::now();
     m_worker.Stop();
-    EXPECT_LT(Clock::now() - stop, 50ms);
+    EXPECT_LT(Clock::now() - stop, kCutShortWithin);
     const Texts texts = m_listener.Texts();
     EXPECT_EQ(Texts(texts.end() - 2, texts.end()), (Texts{"シリアルポートクローズ", kDone}));
     EXPECT_TRUE(m_listener.EndCodes().empty());

@@ -237,7 +237,7 @@ TEST_F(CxComPortTest, ShortTimeoutsFromAnotherThreadCutABlockedReadShort)
     });
     EXPECT_EQ(Read(), CxComPort::kTimeout);
     stopper.join();
-    EXPECT_LT(MsSince(stopped), 50);
+    EXPECT_LT(MsSince(stopped), kCutShortWithin.count());
 }
 
 TEST_F(CxComPortTest, CommLogHoldsSettingsTimeoutsAndTheHexDump)
