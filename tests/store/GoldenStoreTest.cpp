@@ -31,7 +31,8 @@ fs::path StoreFile(int version)
 // The six serial settings in the order the file keeps them.
 std::array<int32_t, 6> SerialSettings(const CStoreData& data)
 {
-    return {data.m_nComPort, data.m_nBaudRate, data.m_nDataBits, data.m_nStopBits, data.m_nParity, data.m_nFlowCtrl};
+    const CComSettings& comm = data.m_comm;
+    return {comm.m_nComPort, comm.m_nBaudRate, comm.m_nDataBits, comm.m_nStopBits, comm.m_nParity, comm.m_nFlowCtrl};
 }
 
 CTimeEx On1March2015(int hour, int minute)
