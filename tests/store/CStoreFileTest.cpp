@@ -48,9 +48,7 @@ class StoreFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("kvz_store_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = FreshTestFolder("kvz_store");
         path = dir / "KVZ.DAT";
     }
     void TearDown() override { fs::remove_all(dir); }

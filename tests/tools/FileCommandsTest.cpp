@@ -34,11 +34,7 @@ class FileCommands : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("kvz_tools_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = FreshTestFolder("kvz_tools", ::testing::UnitTest::GetInstance()->current_test_info()->name());
         store = (dir / "KVZ.DAT").string();
         sample = std::string(KVZ_SOURCE_DIR) + "/samples/sample.txt";
     }

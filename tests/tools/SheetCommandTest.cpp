@@ -23,8 +23,7 @@ class SheetCommandTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        dir = fs::temp_directory_path() / ("kvz_sheet_cmd_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
+        dir = FreshTestFolder("kvz_sheet_cmd");
         data = (dir / "DAT_測定.DAT").string();
         store = (dir / "KVZ.DAT").string();
         ASSERT_TRUE(WriteSampleFiles(data, store));
