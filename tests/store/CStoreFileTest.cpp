@@ -44,6 +44,17 @@ std::vector<fs::path> CopiesBeside(const fs::path& store)
     return copies;
 }
 
+// The signature, version and default settings that open a store file, for a
+// test to write the customers after them by hand.
+void WriteStoreHead(CArchive& ar, int32_t version)
+{
+    ar.WriteStringBytes(CStoreFile::kSignature);
+    ar.WriteInt32(version);
+    CStoreData defaults;
+    const std::string settings = CStoreFile::WriteStore(defaults).substr(34, 192 + 24 + 196);
+    ar.WriteBytes(settings.data(), settings.size());
+}
+
 class StoreFileTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -125,11 +136,7 @@ TEST_F(StoreFileTest, VersionSevenLoadsWithoutChannelNamesAndIsWrittenAsEight)
 {
     // A version 7 store: one customer with one measurement name, no channel names.
     CArchive ar;
-    ar.WriteStringBytes(CStoreFile::kSignature);
-    ar.WriteInt32(7);
-    CStoreData defaults;
-    const std::string settings = CStoreFile::WriteStore(defaults).substr(34, 192 + 24 + 196);
-    ar.WriteBytes(settings.data(), settings.size());
+    WriteStoreHead(ar, 7);
     ar.WriteCount(1);
     ar.WriteString("客");
     ar.WriteCount(1);
@@ -151,11 +158,7 @@ TEST_F(StoreFileTest, VersionSevenLoadsWithoutChannelNamesAndIsWrittenAsEight)
 TEST_F(StoreFileTest, NamesEqualButForCaseCollapseIntoTheLaterOne)
 {
     CArchive ar;
-    ar.WriteStringBytes(CStoreFile::kSignature);
-    ar.WriteInt32(8);
-    CStoreData defaults;
-    const std::string settings = CStoreFile::WriteStore(defaults).substr(34, 192 + 24 + 196);
-    ar.WriteBytes(settings.data(), settings.size());
+    WriteStoreHead(ar, 8);
     ar.WriteCount(2);
     for (const char* customer : {"Tokyo", "TOKYO"}) {
         ar.WriteString(customer);
