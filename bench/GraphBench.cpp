@@ -5,13 +5,13 @@
 // million rows, each with the paint that follows.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QScrollBar>
 
 #include <cmath>
 #include <memory>
 
+#include "bench/QtBenchMain.h"
 #include "graphs/CViewIntvalGraph.h"
 #include "store/CKVZViewDoc.h"
 #include "store/KVZHints.h"
@@ -112,10 +112,5 @@ BENCHMARK(BM_PageStepAndPaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }
