@@ -44,15 +44,10 @@ struct PrintOptions {
     int margins[4] = {};  // top, bottom, left, right
 };
 
+// A whole number from low to high, not written with a leading '+'.
 bool ReadInt(const std::string& text, int low, int high, int& value)
 {
-    std::size_t used = 0;
-    try {
-        value = std::stoi(text, &used);
-    } catch (const std::exception&) {
-        return false;
-    }
-    return used == text.size() && !text.empty() && text[0] != '+' && value >= low && value <= high;
+    return ReadInteger(text, value) && text[0] != '+' && value >= low && value <= high;
 }
 
 bool ReadPageSize(const std::string& text, QPageSize::PageSizeId& id)

@@ -35,13 +35,7 @@ struct SheetOptions {
 
 bool ReadPositive(const std::string& text, int& value)
 {
-    std::size_t used = 0;
-    try {
-        value = std::stoi(text, &used);
-    } catch (const std::exception&) {
-        return false;
-    }
-    return used == text.size() && value >= 1;
+    return ReadInteger(text, value) && value >= 1;
 }
 
 bool ReadKind(const std::string& text, Kind& kind)
