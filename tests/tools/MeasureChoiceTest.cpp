@@ -18,23 +18,15 @@ constexpr const char* kUsage = "usage: test\n";
 
 // The sample as a data file of three measurements and filed in a store under
 // "Kanto", a data file cut in half and a file of neither kind.
-class MeasureChoiceTest : public ::testing::Test {
+class MeasureChoiceTest : public SampleFilesTest {
 protected:
     static void SetUpTestSuite()
     {
-        dir = FreshTestFolder("kvz_measure_choice");
-        data = (dir / "DAT_測定.DAT").string();
-        store = (dir / "KVZ.DAT").string();
-        ASSERT_TRUE(WriteSampleFiles(data, store));
+        ASSERT_NO_FATAL_FAILURE(WriteSamples("kvz_measure_choice"));
         const std::string bytes = ReadFileBytes(data);
         WriteFileBytes(dir / "damaged.DAT", bytes.substr(0, bytes.size() / 2));
         WriteFileBytes(dir / "foreign.txt", "hello");
     }
-    static void TearDownTestSuite() { fs::remove_all(dir); }
-
-    static inline fs::path dir;
-    static inline std::string data;
-    static inline std::string store;
 };
 
 }  // namespace
