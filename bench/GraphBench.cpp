@@ -5,13 +5,14 @@
 // million rows, each with the paint that follows.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QScrollBar>
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
+#include "bench/QtBenchMain.h"
 #include "graphs/CViewIntvalGraph.h"
 #include "store/CKVZViewDoc.h"
 #include "store/KVZHints.h"
@@ -72,36 +73,40 @@ void BM_PaintZoomOne(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(state.range(0));
 }
 
-// From the middle zoom position, in and out by turns so the window stays.
-void BM_ZoomStepAndPaint(benchmark::State& state)
+CViewIntvalGraph& MiddleZoomOfMillion()
 {
     CViewIntvalGraph& view = ShownRows(1000000).view;
     QScrollBar* zoom = view.ZoomBar();
     view.OnHScroll(CGraphPane::kThumbPosition, (zoom->minimum() + zoom->maximum()) / 2, zoom);
+    return view;
+}
+
+// One step of bar with code, then the paint, each time back the other way
+// (with back) so the window stays.
+void StepAndPaint(benchmark::State& state, CViewIntvalGraph& view, QScrollBar* bar, int code, int back)
+{
     QImage image = ScreenImage();
-    int code = CGraphPane::kLineRight;
     for (auto _ : state) {
-        view.OnHScroll(code, 0, zoom);
+        view.OnHScroll(code, 0, bar);
         Paint(view, image);
-        code = code == CGraphPane::kLineRight ? CGraphPane::kLineLeft : CGraphPane::kLineRight;
+        std::swap(code, back);
     }
+}
+
+// From the middle zoom position, in and out by turns.
+void BM_ZoomStepAndPaint(benchmark::State& state)
+{
+    CViewIntvalGraph& view = MiddleZoomOfMillion();
+    StepAndPaint(state, view, view.ZoomBar(), CGraphPane::kLineRight, CGraphPane::kLineLeft);
 }
 
 // At the middle zoom, from the middle of the time bar, right and left by turns.
 void BM_PageStepAndPaint(benchmark::State& state)
 {
-    CViewIntvalGraph& view = ShownRows(1000000).view;
-    QScrollBar* zoom = view.ZoomBar();
+    CViewIntvalGraph& view = MiddleZoomOfMillion();
     QScrollBar* time = view.TimeBar();
-    view.OnHScroll(CGraphPane::kThumbPosition, (zoom->minimum() + zoom->maximum()) / 2, zoom);
     view.OnHScroll(CGraphPane::kThumbPosition, time->maximum() / 2, time);
-    QImage image = ScreenImage();
-    int code = CGraphPane::kPageRight;
-    for (auto _ : state) {
-        view.OnHScroll(code, 0, time);
-        Paint(view, image);
-        code = code == CGraphPane::kPageRight ? CGraphPane::kPageLeft : CGraphPane::kPageRight;
-    }
+    StepAndPaint(state, view, time, CGraphPane::kPageRight, CGraphPane::kPageLeft);
 }
 
 } // namespace
@@ -112,10 +117,5 @@ BENCHMARK(BM_PageStepAndPaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }

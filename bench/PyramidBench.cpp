@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "model/CIntervalPyramid.h"
+#include "bench/StoreLoad.h"
 #include "store/CStoreFile.h"
 #include "tests/common/GeneratedIntervals.h"
 
@@ -61,12 +62,7 @@ void BM_PyramidBuild(benchmark::State& state)
 
 void BM_StoreLoadMillionRows(benchmark::State& state)
 {
-    const std::string& path = StorePath();
-    for (auto _ : state) {
-        CStoreData data;
-        benchmark::DoNotOptimize(CStoreFile::Load(path, data));
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(path)));
+    LoadStoreEachIteration(state, StorePath());
 }
 
 // Every column's envelope of the 24 series and its break flag, for a window

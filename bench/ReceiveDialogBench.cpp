@@ -1,9 +1,9 @@
 // A million-line recorder file read through the receive dialog, against
 // the same file through `kvztool parse --summary`.
+#include "bench/QtBenchMain.h"
 #include "dialogs/CCommRead.h"
 #include "tools/Command.h"
 
-#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -93,12 +93,5 @@ BENCHMARK(DialogReadsFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    RecorderFile();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv, [] { RecorderFile(); });
 }

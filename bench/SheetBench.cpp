@@ -1,6 +1,7 @@
 // The two sheets on a measurement of a million interval rows: refreshing,
 // painting the first and the last screen, the memory a switch to a sheet
 // pane takes, and `kvztool sheet` against `kvztool parse --summary`.
+#include "bench/QtBenchMain.h"
 #include "app/CKVZViewApp.h"
 #include "app/CMainFrame.h"
 #include "sheets/CViewIntvalSheet.h"
@@ -239,11 +240,5 @@ BENCHMARK(KvztoolParseSummary)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }

@@ -7,8 +7,6 @@
 // times (into a copy, into the dialog, back, into the document).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "bench/QtBenchMain.h"
 #include "dialogs/CDatTensou.h"
 #include "store/CKVZViewDoc.h"
 #include "store/CStoreFile.h"
@@ -171,12 +170,5 @@ BENCHMARK(StoreLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Document();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv, [] { Document(); });
 }

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "bench/StoreLoad.h"
 #include "store/CStoreFile.h"
 
 namespace fs = std::filesystem;
@@ -51,12 +52,7 @@ const std::string& StorePath()
 
 void BM_StoreLoad(benchmark::State& state)
 {
-    const std::string& path = StorePath();
-    for (auto _ : state) {
-        CStoreData data;
-        benchmark::DoNotOptimize(CStoreFile::Load(path, data));
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(path)));
+    LoadStoreEachIteration(state, StorePath());
 }
 
 void BM_StoreSave(benchmark::State& state)

@@ -47,6 +47,27 @@ protected:
     virtual void CopyToDocument() = 0;
     virtual void CopyFromDocument() = 0;
 
+    // The boxes to and from one graph's flags in the document (CIntvFlags or
+    // CTrigFlags); mark names the flag behind the first mark column.
+    template <class Flags>
+    void StoreFlags(Flags (&flags)[kChannels], int32_t Flags::*mark) const
+    {
+        for (int ch = 0; ch < kChannels; ++ch) {
+            flags[ch].m_bShow = m_bShow[ch];
+            flags[ch].*mark = m_bMark[ch];
+            flags[ch].m_bMax = m_bMax[ch];
+        }
+    }
+    template <class Flags>
+    void LoadFlags(const Flags (&flags)[kChannels], int32_t Flags::*mark)
+    {
+        for (int ch = 0; ch < kChannels; ++ch) {
+            m_bShow[ch] = flags[ch].m_bShow;
+            m_bMark[ch] = flags[ch].*mark;
+            m_bMax[ch] = flags[ch].m_bMax;
+        }
+    }
+
 private:
     QWidget* CreateForm(const QString& markHeading);
     void ControlsFromMembers();

@@ -14,16 +14,10 @@ double CViewIntvalCtrl::LargestValue() const
 
 void CViewIntvalCtrl::CopyToDocument()
 {
-    for (int ch = 0; ch < kChannels; ++ch)
-        GetDocument().m_intv[ch] = CIntvFlags{m_bShow[ch], m_bMark[ch], m_bMax[ch]};
+    StoreFlags(GetDocument().m_intv, &CIntvFlags::m_bMin);
 }
 
 void CViewIntvalCtrl::CopyFromDocument()
 {
-    for (int ch = 0; ch < kChannels; ++ch) {
-        const CIntvFlags& flags = GetDocument().m_intv[ch];
-        m_bShow[ch] = flags.m_bShow;
-        m_bMark[ch] = flags.m_bMin;
-        m_bMax[ch] = flags.m_bMax;
-    }
+    LoadFlags(GetDocument().m_intv, &CIntvFlags::m_bMin);
 }

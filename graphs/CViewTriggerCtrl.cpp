@@ -14,16 +14,10 @@ double CViewTriggerCtrl::LargestValue() const
 
 void CViewTriggerCtrl::CopyToDocument()
 {
-    for (int ch = 0; ch < kChannels; ++ch)
-        GetDocument().m_trig[ch] = CTrigFlags{m_bShow[ch], m_bMark[ch], m_bMax[ch]};
+    StoreFlags(GetDocument().m_trig, &CTrigFlags::m_bDetect);
 }
 
 void CViewTriggerCtrl::CopyFromDocument()
 {
-    for (int ch = 0; ch < kChannels; ++ch) {
-        const CTrigFlags& flags = GetDocument().m_trig[ch];
-        m_bShow[ch] = flags.m_bShow;
-        m_bMark[ch] = flags.m_bDetect;
-        m_bMax[ch] = flags.m_bMax;
-    }
+    LoadFlags(GetDocument().m_trig, &CTrigFlags::m_bDetect);
 }

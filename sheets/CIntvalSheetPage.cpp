@@ -115,17 +115,9 @@ CIntvalSheetPage::CRowFonts CIntvalSheetPage::RowFonts(CxDC& dc, const CIntvalCo
 
 int CIntvalSheetPage::DrawHeaderBlock(CxDC& dc, const CxRect& print) const
 {
-    const int left = print.left;
-    const int right = print.right;
-    int y = DrawHeaderTop(dc, print, "インターバルデータ", m_doc);
-    BandText(dc, SettingsLine(), {left, y, right, y - kBand}, kGothic, 100);
-    y = DrawChannelNames(dc, print, y - kBand, m_doc);
-    for (const std::string& text : {std::string("最大値（mA）"), MaximumLine(0), MaximumLine(4),
-                                    std::string("インターバルデータ（mA）")}) {
-        BandText(dc, text, {left, y, right, y - kBand}, kGothic, 100);
-        y -= kBand;
-    }
-    return y;
+    int y = DrawBands(dc, print, DrawHeaderTop(dc, print, "インターバルデータ", m_doc), {SettingsLine()});
+    y = DrawChannelNames(dc, print, y, m_doc);
+    return DrawBands(dc, print, y, {"最大値（mA）", MaximumLine(0), MaximumLine(4), "インターバルデータ（mA）"});
 }
 
 // Two bands: "日時" over both, the channel of each group over its three

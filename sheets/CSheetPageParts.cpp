@@ -93,6 +93,15 @@ int DrawChannelNames(CxDC& dc, const CxRect& print, int y, const CKVZViewDoc& do
     return y - 100;
 }
 
+int DrawBands(CxDC& dc, const CxRect& print, int y, std::initializer_list<std::string> texts)
+{
+    for (const std::string& text : texts) {
+        BandText(dc, text, {print.left, y, print.right, y - kBand}, kGothic, 100);
+        y -= kBand;
+    }
+    return y;
+}
+
 CxLogFont FittedGothic(CxDC& dc, std::string_view sample, int width, int height)
 {
     CxLogFont font = XGDI::MakeLogFont(kGothic, 100, dc, false);

@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,9 @@ void CellText(CxDC& dc, std::string_view text, CxRect rc, const CxLogFont& font,
 int DrawHeaderTop(CxDC& dc, const CxRect& print, const char* title, const CKVZViewDoc& doc);
 // The two channel-name lines from y; returns the y below them.
 int DrawChannelNames(CxDC& dc, const CxRect& print, int y, const CKVZViewDoc& doc);
+// Each text in a band of its own across the page from y, in ＭＳ ゴシック
+// 10 pt; returns the y below the last.
+int DrawBands(CxDC& dc, const CxRect& print, int y, std::initializer_list<std::string> texts);
 
 // "ＭＳ ゴシック" fitted to sample in a band width wide and height high.
 CxLogFont FittedGothic(CxDC& dc, std::string_view sample, int width, int height);

@@ -30,6 +30,11 @@ public:
         const char* caption;  // a list's: the proposed CSV file name without ".csv"
         QRect rect;
         unsigned anchor;   // 0: not anchored
+
+        // The anchors the forms use: a control widens with the pane, or
+        // grows with it both ways.
+        static constexpr unsigned widen = OneMove::RightKeepsDistanceToRight;
+        static constexpr unsigned grow = OneMove::RightKeepsDistanceToRight | OneMove::BottomKeepsDistanceToBottom;
     };
 
     static constexpr const char* kExportCommandText = "CSVファイルに出力(&C)...";

@@ -80,15 +80,8 @@ CTriggerSheetPage::CGroupFonts CTriggerSheetPage::GroupFonts(CxDC& dc, const CTr
 
 int CTriggerSheetPage::DrawHeaderBlock(CxDC& dc, const CxRect& print) const
 {
-    const int left = print.left;
-    const int right = print.right;
-    int y = DrawChannelNames(dc, print, DrawHeaderTop(dc, print, "トリガーデータ", m_doc), m_doc);
-    for (const std::string& text :
-         {std::string("設定値（mA）"), SettingLine(0), SettingLine(4), std::string("トリガーデータ（mA）")}) {
-        BandText(dc, text, {left, y, right, y - kBand}, kGothic, 100);
-        y -= kBand;
-    }
-    return y;
+    const int y = DrawChannelNames(dc, print, DrawHeaderTop(dc, print, "トリガーデータ", m_doc), m_doc);
+    return DrawBands(dc, print, y, {"設定値（mA）", SettingLine(0), SettingLine(4), "トリガーデータ（mA）"});
 }
 
 int CTriggerSheetPage::DrawTableHeader(CxDC& dc, const CTriggerColumns& columns, int top) const

@@ -8,21 +8,17 @@
 namespace {
 
 using FC = CSheetPane::FormControl;
-using namespace OneMove;
-
-constexpr unsigned kWiden = RightKeepsDistanceToRight;
-constexpr unsigned kGrow = RightKeepsDistanceToRight | BottomKeepsDistanceToBottom;
 
 const FC kForm[] = {
-    {1009, FC::title, "トリガーデータ", QRect(8, 6, 744, 20), kWiden},
+    {1009, FC::title, "トリガーデータ", QRect(8, 6, 744, 20), FC::widen},
     {1053, FC::text, "", QRect(8, 30, 744, 16), 0},
-    {1057, FC::fixedText, "", QRect(8, 50, 744, 16), kWiden},
-    {1058, FC::fixedText, "", QRect(8, 66, 744, 16), kWiden},
-    {1010, FC::group, "設定値（mA）", QRect(8, 86, 744, 58), kWiden},
-    {1055, FC::fixedText, "", QRect(16, 104, 728, 16), kWiden},
-    {1056, FC::fixedText, "", QRect(16, 122, 728, 16), kWiden},
+    {1057, FC::fixedText, "", QRect(8, 50, 744, 16), FC::widen},
+    {1058, FC::fixedText, "", QRect(8, 66, 744, 16), FC::widen},
+    {1010, FC::group, "設定値（mA）", QRect(8, 86, 744, 58), FC::widen},
+    {1055, FC::fixedText, "", QRect(16, 104, 728, 16), FC::widen},
+    {1056, FC::fixedText, "", QRect(16, 122, 728, 16), FC::widen},
     {1064, FC::text, "トリガーデータ（mA）", QRect(8, 150, 300, 16), 0},
-    {1019, FC::movableList, "トリガーデータ", QRect(8, 168, 744, 386), kGrow},
+    {1019, FC::movableList, "トリガーデータ", QRect(8, 168, 744, 386), FC::grow},
 };
 
 }  // namespace

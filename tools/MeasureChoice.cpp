@@ -1,10 +1,16 @@
 #include "tools/MeasureChoice.h"
 
+#include <cstdint>
+#include <ostream>
 #include <sstream>
 
 #include "model/DAT_measure.h"
+#include "store/CStoreFile.h"
+#include "tools/Command.h"
 #include "tools/StreamReporter.h"
 #include "tools/ToolStore.h"
+
+namespace {
 
 std::string ReadMeasureChoice(const std::string& command, const std::string& path, const std::string& signature,
                               const std::string& customer, const std::string& name, MeasureChoice& choice)
@@ -30,4 +36,40 @@ std::string ReadMeasureChoice(const std::string& command, const std::string& pat
     choice.customer = names.m_strName;
     choice.names = &names.ElementAt(n);
     return {};
+}
+
+}  // namespace
+
+void ReadMeasureRequest(const CommandArgs& split, MeasureRequest& request)
+{
+    request.path = split.positional[0];
+    request.customer = split.Option("--customer");
+    request.name = split.Option("--name");
+    request.hasCustomerAndName = split.Has("--customer") && split.Has("--name");
+}
+
+ChoiceOutcome ChooseMeasure(const std::string& command, const char* usage, const MeasureRequest& request,
+                            MeasureChoice& choice, std::ostream& err)
+{
+    const std::string prefix = "kvztool " + command;
+    std::string signature;
+    int32_t version = 0;
+    if (!ReadFileHeader(command, request.path, signature, version, err))
+        return {exitUsage, {}};
+    if (signature != kMeasSignature && signature != CStoreFile::kSignature)
+        return {exitDataError, prefix + ": neither a measurement data file nor a store file: " + request.path};
+    if (signature == CStoreFile::kSignature && !request.hasCustomerAndName) {
+        err << usage;
+        return {exitUsage, {}};
+    }
+    if (std::string message =
+            ReadMeasureChoice(prefix, request.path, signature, request.customer, request.name, choice);
+        !message.empty()) {
+        if (message.ends_with('\n'))
+            message.pop_back();
+        return {exitDataError, message};
+    }
+    if (request.measure > choice.names->GetCount())
+        return {exitDataError, prefix + ": no measurement " + std::to_string(request.measure)};
+    return {exitOk, {}};
 }

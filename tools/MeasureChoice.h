@@ -1,8 +1,10 @@
 #pragma once
+#include <iosfwd>
 #include <string>
 
 #include "model/CMeasures.h"
 #include "store/CStoreData.h"
+#include "tools/CommandArgs.h"
 
 // The measurement name a command works on, read from a measurement data file
 // or, by customer and measurement name, from a store file.
@@ -13,7 +15,28 @@ struct MeasureChoice {
     std::string customer;  // empty for a data file
 };
 
-// Fills choice from the file at path with the given signature; "" on
-// success, otherwise the failure's message, prefixed with command.
-std::string ReadMeasureChoice(const std::string& command, const std::string& path, const std::string& signature,
-                              const std::string& customer, const std::string& name, MeasureChoice& choice);
+// What a command's arguments say about the measurement it works on.
+struct MeasureRequest {
+    std::string path;
+    std::string customer;
+    std::string name;
+    bool hasCustomerAndName = false;  // a store file needs both
+    int measure = 1;                  // counted from 1
+};
+
+// How choosing ended: exitOk with the measurement in range; exitUsage with
+// the usage or the file that cannot be opened already on err; exitDataError
+// with message (one line, no newline) for the command to report its own way.
+struct ChoiceOutcome {
+    int status = 0;
+    std::string message;
+};
+
+// Reads the file request names (a measurement data file or a store file)
+// into choice for the command `kvztool <command>`.
+ChoiceOutcome ChooseMeasure(const std::string& command, const char* usage, const MeasureRequest& request,
+                            MeasureChoice& choice, std::ostream& err);
+
+// The file, customer and measurement name of split (its first positional
+// argument, --customer, --name); the measurement number stays as it is.
+void ReadMeasureRequest(const CommandArgs& split, MeasureRequest& request);

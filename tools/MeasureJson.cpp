@@ -30,14 +30,6 @@ ordered_json RowToJson(const CInterval& row)
             {"max", Eight(row.m_dMax)}};
 }
 
-ordered_json RowsToJson(const CIntervals& rows)
-{
-    ordered_json array = ordered_json::array();
-    for (int i = 0; i < rows.GetCount(); ++i)
-        array.push_back(RowToJson(rows.GetAt(i)));
-    return array;
-}
-
 ordered_json TriggerToJson(const CTrigger& trigger)
 {
     return {{"no", trigger.m_nNo},
@@ -49,25 +41,22 @@ ordered_json TriggerToJson(const CTrigger& trigger)
             {"recoverValues", Eight(trigger.m_dRecover)}};
 }
 
-template <class TRIGGERS>
-ordered_json TriggersToJson(const TRIGGERS& triggers)
+ordered_json GroupToJson(const CTriggerGrp& group)
 {
-    ordered_json array = ordered_json::array();
-    for (const CTrigger& trigger : triggers)
-        array.push_back(TriggerToJson(trigger));
-    return array;
+    ordered_json item = TriggerToJson(group);
+    item["occurCh"] = EightTimes(group.m_tmOccurCh);
+    item["recoverCh"] = EightTimes(group.m_tmRecoverCh);
+    item["merged"] = group.m_bMerged;
+    return item;
 }
 
-ordered_json GroupsToJson(const CTriggerGrps& groups)
+// Every element of a model container, through toJson, as a JSON array.
+template <class ITEMS, class TO_JSON>
+ordered_json ArrayOf(const ITEMS& items, TO_JSON toJson)
 {
     ordered_json array = ordered_json::array();
-    for (const CTriggerGrp& group : groups) {
-        ordered_json item = TriggerToJson(group);
-        item["occurCh"] = EightTimes(group.m_tmOccurCh);
-        item["recoverCh"] = EightTimes(group.m_tmRecoverCh);
-        item["merged"] = group.m_bMerged;
-        array.push_back(std::move(item));
-    }
+    for (int i = 0; i < items.GetSize(); ++i)
+        array.push_back(toJson(items.GetAt(i)));
     return array;
 }
 
@@ -80,26 +69,23 @@ ordered_json MeasureToJson(const CMeasure& measure)
             {"intervalMin", measure.m_intervals.m_nIntervalMin},
             {"freqHz", measure.m_intervals.m_nFreqHz},
             {"cycle", measure.m_intervals.m_nCycle},
-            {"intervals", RowsToJson(measure.m_intervals)},
+            {"intervals", ArrayOf(measure.m_intervals, RowToJson)},
             {"settings", Eight(measure.m_triggers.m_dSetting)},
-            {"triggers", TriggersToJson(measure.m_triggers)},
-            {"triggersTm", TriggersToJson(measure.m_triggersTm)},
+            {"triggers", ArrayOf(measure.m_triggers, TriggerToJson)},
+            {"triggersTm", ArrayOf(measure.m_triggersTm, TriggerToJson)},
             {"grpStdSettings", Eight(measure.m_grpStd.m_dSetting)},
-            {"grpStd", GroupsToJson(measure.m_grpStd)},
+            {"grpStd", ArrayOf(measure.m_grpStd, GroupToJson)},
             {"outagesIntervalMin", measure.m_outages.m_nIntervalMin},
             {"outagesFreqHz", measure.m_outages.m_nFreqHz},
             {"outagesCycle", measure.m_outages.m_nCycle},
-            {"outages", RowsToJson(measure.m_outages)},
-            {"grpRecv", GroupsToJson(measure.m_grpRecv)},
-            {"grpTime", GroupsToJson(measure.m_grpTime)}};
+            {"outages", ArrayOf(measure.m_outages, RowToJson)},
+            {"grpRecv", ArrayOf(measure.m_grpRecv, GroupToJson)},
+            {"grpTime", ArrayOf(measure.m_grpTime, GroupToJson)}};
 }
 
 ordered_json MeasuresToJson(const CMeasures& measures)
 {
-    ordered_json array = ordered_json::array();
-    for (int i = 0; i < measures.GetCount(); ++i)
-        array.push_back(MeasureToJson(measures.GetAt(i)));
-    return array;
+    return ArrayOf(measures, MeasureToJson);
 }
 
 std::string JsonText(const ordered_json& value)

@@ -13,18 +13,15 @@
 #include "graphs/CViewIntvalGraph.h"
 #include "graphs/CViewTriggerCtrl.h"
 #include "graphs/CViewTriggerGraph.h"
-#include "model/DAT_measure.h"
 #include "sheets/CKVZViewView.h"
 #include "sheets/CPrintPlan.h"
 #include "sheets/PrintRange.h"
 #include "store/CKVZViewDoc.h"
-#include "store/CStoreFile.h"
 #include "store/KVZHints.h"
 #include "tools/Command.h"
 #include "tools/CommandArgs.h"
 #include "tools/MeasureChoice.h"
 #include "tools/MeasureJson.h"
-#include "tools/ToolStore.h"
 
 namespace {
 
@@ -36,12 +33,8 @@ constexpr const char* kUsage =
 constexpr int kMaxMargin = 200;
 
 struct PrintOptions {
-    std::string path;
+    MeasureRequest request;
     std::string output;
-    std::string customer;
-    std::string name;
-    bool hasCustomerAndName = false;
-    int measure = 1;
     std::string from;  // "" for the start of the available range
     std::string to;
     unsigned targets = PrintTarget::All;
@@ -51,15 +44,10 @@ struct PrintOptions {
     int margins[4] = {};  // top, bottom, left, right
 };
 
+// A whole number from low to high, not written with a leading '+'.
 bool ReadInt(const std::string& text, int low, int high, int& value)
 {
-    std::size_t used = 0;
-    try {
-        value = std::stoi(text, &used);
-    } catch (const std::exception&) {
-        return false;
-    }
-    return used == text.size() && !text.empty() && text[0] != '+' && value >= low && value <= high;
+    return ReadInteger(text, value) && text[0] != '+' && value >= low && value <= high;
 }
 
 bool ReadPageSize(const std::string& text, QPageSize::PageSizeId& id)
@@ -113,18 +101,15 @@ bool ReadOptions(const std::vector<std::string>& args, PrintOptions& options)
         if (split.options.count(option) > 1)
             return false;
     }
-    options.path = split.positional[0];
+    ReadMeasureRequest(split, options.request);
     options.output = split.positional[1];
-    options.customer = split.Option("--customer");
-    options.name = split.Option("--name");
-    options.hasCustomerAndName = split.options.count("--customer") && split.options.count("--name");
     options.from = split.Option("--from");
     options.to = split.Option("--to");
     options.landscape = split.options.count("--landscape") != 0;
     options.hasMargins = split.options.count("--margins") != 0;
     CTimeEx unused;
     int targets = 0;
-    if (!ReadInt(split.Option("--measure", "1"), 1, INT32_MAX, options.measure) ||
+    if (!ReadInt(split.Option("--measure", "1"), 1, INT32_MAX, options.request.measure) ||
         !ReadInt(split.Option("--targets", "15"), 1, 15, targets) ||
         !ReadPageSize(split.Option("--page-size", "A4"), options.pageSize) ||
         (options.hasMargins && !ReadMargins(split.Option("--margins"), options.margins)) ||
@@ -176,24 +161,11 @@ int RunPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << kUsage;
         return exitUsage;
     }
-    std::string signature;
-    int32_t version = 0;
-    if (!ReadFileHeader("print", options.path, signature, version, err))
-        return exitUsage;
-    if (signature != kMeasSignature && signature != CStoreFile::kSignature)
-        return Failure(std::string(kCommand) + ": neither a measurement data file nor a store file: " + options.path, err);
-    if (signature == CStoreFile::kSignature && !options.hasCustomerAndName) {
-        err << kUsage;
-        return exitUsage;
-    }
     MeasureChoice choice;
-    if (const std::string message =
-            ReadMeasureChoice(kCommand, options.path, signature, options.customer, options.name, choice);
-        !message.empty())
-        return Failure(message, err);
-    if (options.measure > choice.names->GetCount())
-        return Failure(std::string(kCommand) + ": no measurement " + std::to_string(options.measure), err);
-    const CMeasure& measure = choice.names->GetAt(options.measure - 1);
+    if (const ChoiceOutcome outcome = ChooseMeasure("print", kUsage, options.request, choice, err);
+        outcome.status != exitOk)
+        return outcome.status == exitUsage ? exitUsage : Failure(outcome.message, err);
+    const CMeasure& measure = choice.names->GetAt(options.request.measure - 1);
     if (!PrintRange::CanPrint(measure))
         return Failure(std::string(kCommand) +
                            ": a measurement needs more than one interval row or more than one trigger to be printed",
@@ -212,7 +184,7 @@ int RunPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
     const std::unique_ptr<QApplication> app = EnsureApplication();
     CKVZViewDoc doc("");
-    ShowInDocument(choice, options.measure - 1, doc);
+    ShowInDocument(choice, options.request.measure - 1, doc);
     if (options.hasMargins) {
         doc.m_nMarginTop = options.margins[0];
         doc.m_nMarginBottom = options.margins[1];

@@ -5,18 +5,15 @@
 #include <utility>
 #include <vector>
 
-#include "model/DAT_measure.h"
 #include "sheets/CIntervalList.h"
 #include "sheets/COutageList.h"
 #include "sheets/CTriggerList.h"
 #include "sheets/SheetCsv.h"
 #include "sheets/SheetStatics.h"
-#include "store/CStoreFile.h"
 #include "tools/Command.h"
 #include "tools/CommandArgs.h"
 #include "tools/MeasureChoice.h"
 #include "tools/MeasureJson.h"
-#include "tools/ToolStore.h"
 
 using nlohmann::ordered_json;
 
@@ -29,26 +26,16 @@ constexpr const char* kUsage =
 enum class Kind { interval, outage, trigger };
 
 struct SheetOptions {
-    std::string path;
+    MeasureRequest request;
     Kind kind = Kind::interval;
     int order = 0;
-    int measure = 1;
     bool json = false;
     CsvEncoding encoding = CsvEncoding::utf8;
-    std::string customer;
-    std::string name;
-    bool hasCustomerAndName = false;
 };
 
 bool ReadPositive(const std::string& text, int& value)
 {
-    std::size_t used = 0;
-    try {
-        value = std::stoi(text, &used);
-    } catch (const std::exception&) {
-        return false;
-    }
-    return used == text.size() && value >= 1;
+    return ReadInteger(text, value) && value >= 1;
 }
 
 bool ReadKind(const std::string& text, Kind& kind)
@@ -72,11 +59,8 @@ bool ReadOptions(const std::vector<std::string>& args, SheetOptions& options)
     if (!SplitArgs(args, {"--customer", "--name", "--measure", "--kind", "--order", "--encoding"}, split, {"--json"}) ||
         split.positional.size() != 1 || !ReadKind(split.Option("--kind"), options.kind))
         return false;
-    options.path = split.positional[0];
+    ReadMeasureRequest(split, options.request);
     options.json = split.options.count("--json") != 0;
-    options.customer = split.Option("--customer");
-    options.name = split.Option("--name");
-    options.hasCustomerAndName = split.options.count("--customer") && split.options.count("--name");
     // Only the trigger list has orders; elsewhere --order is ignored.
     const std::string order = split.Option("--order", "0");
     if (options.kind == Kind::trigger && order != "0" && order != "1" && order != "2")
@@ -86,7 +70,7 @@ bool ReadOptions(const std::vector<std::string>& args, SheetOptions& options)
     if (encoding != "utf-8" && encoding != "cp932")
         return false;
     options.encoding = encoding == "cp932" ? CsvEncoding::cp932 : CsvEncoding::utf8;
-    return ReadPositive(split.Option("--measure", "1"), options.measure);
+    return ReadPositive(split.Option("--measure", "1"), options.request.measure);
 }
 
 // Reports a failure of the command: exit 1, the message on standard error
@@ -165,25 +149,11 @@ int RunSheet(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << kUsage;
         return exitUsage;
     }
-    std::string signature;
-    int32_t version = 0;
-    if (!ReadFileHeader("sheet", options.path, signature, version, err))
-        return exitUsage;
-    if (signature != kMeasSignature && signature != CStoreFile::kSignature)
-        return Failure(options, "kvztool sheet: neither a measurement data file nor a store file: " + options.path, out,
-                       err);
-    if (signature == CStoreFile::kSignature && !options.hasCustomerAndName) {
-        err << kUsage;
-        return exitUsage;
-    }
     MeasureChoice chosen;
-    if (const std::string message =
-            ReadMeasureChoice("kvztool sheet", options.path, signature, options.customer, options.name, chosen);
-        !message.empty())
-        return Failure(options, message.ends_with('\n') ? message.substr(0, message.size() - 1) : message, out, err);
-    if (options.measure > chosen.names->GetCount())
-        return Failure(options, "kvztool sheet: no measurement " + std::to_string(options.measure), out, err);
-    const CMeasure& measure = chosen.names->GetAt(options.measure - 1);
+    if (const ChoiceOutcome outcome = ChooseMeasure("sheet", kUsage, options.request, chosen, err);
+        outcome.status != exitOk)
+        return outcome.status == exitUsage ? exitUsage : Failure(options, outcome.message, out, err);
+    const CMeasure& measure = chosen.names->GetAt(options.request.measure - 1);
 
     const std::unique_ptr<CSheetList> list = MakeList(options);
     list->Rebuild(measure);

@@ -1,9 +1,25 @@
 #pragma once
-// Whole-file bytes for tests that compare or damage files on disk.
+// Test folders, and whole-file bytes for tests that compare or damage files
+// on disk.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <unistd.h>
+
+// An empty folder <prefix>_<process id>[_<name>] under the temporary folder,
+// for a test's files: the process id keeps parallel test programs apart, the
+// name (usually the test's) tests of one program. Whatever an earlier run left
+// there is removed first.
+inline std::filesystem::path FreshTestFolder(const std::string& prefix, const std::string& name = {})
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      (prefix + "_" + std::to_string(::getpid()) + (name.empty() ? "" : "_" + name));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
 
 inline std::string ReadFileBytes(const std::filesystem::path& p)
 {

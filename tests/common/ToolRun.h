@@ -1,8 +1,11 @@
 #pragma once
+#include "tests/common/TestFiles.h"
 #include "tools/Command.h"
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,3 +32,22 @@ inline bool WriteSampleFiles(const std::string& data, const std::string& store)
     return RunTool({"convert", sample, data, "--name", "測定", "--ch-name", "1=盤１"}).status == 0 &&
            RunTool({"import", store, data, "--customer", "Kanto"}).status == 0;
 }
+
+// A suite that works on the sample files, written once for the suite into a
+// folder of its own (removed after the suite).
+class SampleFilesTest : public ::testing::Test {
+protected:
+    // For the suite's SetUpTestSuite, with the folder's name prefix.
+    static void WriteSamples(const std::string& prefix)
+    {
+        dir = FreshTestFolder(prefix);
+        data = (dir / "DAT_測定.DAT").string();
+        store = (dir / "KVZ.DAT").string();
+        ASSERT_TRUE(WriteSampleFiles(data, store));
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(dir); }
+
+    static inline std::filesystem::path dir;
+    static inline std::string data;
+    static inline std::string store;
+};

@@ -1,5 +1,6 @@
 #include "dialogs/CDatTensou.h"
 #include "tests/common/DialogDrivers.h"
+#include "tests/common/DialogTest.h"
 #include "tests/common/QtTestSupport.h"
 #include "tests/common/RecorderFile.h"
 #include "tests/common/StoreTestData.h"
@@ -16,24 +17,9 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-class DatTensouTest : public ::testing::Test {
+class DatTensouTest : public DialogTest<CDatTensou> {
 protected:
-    DatTensouTest()
-        : m_dlg(CCommReadSetup{})
-    {
-    }
-
-    void Open(const CCustomers& customers)
-    {
-        m_dlg.m_customers = customers;
-        m_dlg.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_dlg));
-    }
-
-    template <typename T>
-    T* Control(int id) { return FindControl<T>(m_dlg, id); }
-
-    void Press(int id) { QTest::mouseClick(Control<QPushButton>(id), Qt::LeftButton); }
+    DatTensouTest() : DialogTest(CCommReadSetup{}) {}
 
     void Receive(const std::vector<int>& minutes, int value)
     {
@@ -52,21 +38,6 @@ protected:
             list->item(row)->setSelected(true);
     }
 
-    QStringList Lines(int listId)
-    {
-        QStringList lines;
-        QListWidget* list = Control<QListWidget>(listId);
-        for (int i = 0; i < list->count(); ++i)
-            lines << list->item(i)->text();
-        return lines;
-    }
-
-    int Selected(int listId)
-    {
-        const auto selected = Control<QListWidget>(listId)->selectedItems();
-        return selected.isEmpty() ? -1 : Control<QListWidget>(listId)->row(selected.first());
-    }
-
     const CMeasures& Target(int customer = 0, int measName = 0) const
     {
         return m_dlg.m_customers.GetAt(customer).GetAt(measName);
@@ -78,7 +49,6 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    CDatTensou m_dlg;
 };
 
 TEST_F(DatTensouTest, OpensOnTheFirstCustomerAndListsItsMeasurementsByStartTime)
@@ -87,7 +57,7 @@ TEST_F(DatTensouTest, OpensOnTheFirstCustomerAndListsItsMeasurementsByStartTime)
     EXPECT_EQ(m_dlg.windowTitle(), "データ転送");
     EXPECT_EQ(Control<QComboBox>(1038)->currentText(), "Alpha");
     EXPECT_EQ(Control<QComboBox>(1039)->currentText(), "Site");
-    EXPECT_EQ(Lines(1040), (QStringList{"2014年 1月31日 10時05分", "2014年 1月31日 10時30分"}));
+    EXPECT_EQ(Items(1040), (QStringList{"2014年 1月31日 10時05分", "2014年 1月31日 10時30分"}));
     // The lists take the system's fixed-pitch font, whatever family that
     // resolves to here (Qt may not report a dual-spaced one as fixed).
     const QString fixedFamily = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
@@ -95,7 +65,7 @@ TEST_F(DatTensouTest, OpensOnTheFirstCustomerAndListsItsMeasurementsByStartTime)
     EXPECT_EQ(Control<QListWidget>(1041)->font().family(), fixedFamily);
     Control<QComboBox>(1038)->setCurrentIndex(1);
     EXPECT_EQ(Control<QComboBox>(1039)->currentText(), "Other");
-    EXPECT_TRUE(Lines(1040).isEmpty());
+    EXPECT_TRUE(Items(1040).isEmpty());
 }
 
 TEST_F(DatTensouTest, ACustomerWithoutMeasurementNamesCannotReceiveOrFile)
@@ -115,11 +85,11 @@ TEST_F(DatTensouTest, ReceivedMeasurementsAreListedAndTheFirstAndThirdFiled)
 {
     Open(MakeCustomers({{"Alpha", {MakeMeasures("Site")}}}));
     Receive({1, 2, 3}, 7);
-    ASSERT_EQ(Lines(1041), (QStringList{Label(1), Label(2), Label(3)}));
+    ASSERT_EQ(Items(1041), (QStringList{Label(1), Label(2), Label(3)}));
     SelectLines(1041, {0, 2});
     Press(1044);
-    EXPECT_EQ(Lines(1041), QStringList{Label(2)});
-    EXPECT_EQ(Lines(1040), (QStringList{Label(1), Label(3)}));
+    EXPECT_EQ(Items(1041), QStringList{Label(2)});
+    EXPECT_EQ(Items(1040), (QStringList{Label(1), Label(3)}));
     EXPECT_EQ(m_dlg.m_received.GetCount(), 1);
     EXPECT_EQ(Target().GetAt(1).m_intervals.GetAt(0).m_dCur[0], 7.0);
 }
@@ -143,7 +113,7 @@ TEST_F(DatTensouTest, FilingOntoStartTimesAlreadyFiledReplacesThem)
         EXPECT_EQ(Target().GetAt(i).m_bChUse[1], 1);
     }
     EXPECT_EQ(Target().m_strChName[2], "kept");
-    EXPECT_TRUE(Lines(1041).isEmpty());
+    EXPECT_TRUE(Items(1041).isEmpty());
 }
 
 TEST_F(DatTensouTest, ASecondReceiveReplacesTheFirst)
@@ -151,7 +121,7 @@ TEST_F(DatTensouTest, ASecondReceiveReplacesTheFirst)
     Open(MakeCustomers({{"Alpha", {MakeMeasures("Site")}}}));
     Receive({1, 2}, 5);
     Receive({9}, 5);
-    EXPECT_EQ(Lines(1041), QStringList{Label(9)});
+    EXPECT_EQ(Items(1041), QStringList{Label(9)});
 }
 
 TEST_F(DatTensouTest, DeletingTheLastLineSelectsTheNewLastAndTheOnlyLineLeavesNone)
@@ -159,16 +129,16 @@ TEST_F(DatTensouTest, DeletingTheLastLineSelectsTheNewLastAndTheOnlyLineLeavesNo
     Open(MakeCustomers({{"Alpha", {MakeMeasures("Site", {1, 2, 3})}}}));
     SelectLines(1040, {2});
     Press(1045);
-    EXPECT_EQ(Lines(1040).size(), 2);
+    EXPECT_EQ(Items(1040).size(), 2);
     EXPECT_EQ(Selected(1040), 1);
     SelectLines(1040, {0});
     Press(1045);
     EXPECT_EQ(Selected(1040), 0);
     Press(1045);
-    EXPECT_TRUE(Lines(1040).isEmpty());
+    EXPECT_TRUE(Items(1040).isEmpty());
     EXPECT_EQ(Selected(1040), -1);
     EXPECT_EQ(Target().GetCount(), 0);
-    EXPECT_TRUE(Lines(1041).isEmpty()) << "deleted measurements do not go back to the received list";
+    EXPECT_TRUE(Items(1041).isEmpty()) << "deleted measurements do not go back to the received list";
 }
 
 TEST_F(DatTensouTest, OkWithUnfiledLinesAsksAndNoKeepsTheDialogOpen)
@@ -183,7 +153,7 @@ TEST_F(DatTensouTest, OkWithUnfiledLinesAsksAndNoKeepsTheDialogOpen)
         EXPECT_EQ(answer.Icon(), QMessageBox::Question);
     }
     EXPECT_TRUE(m_dlg.isVisible());
-    EXPECT_EQ(Lines(1041).size(), 2);
+    EXPECT_EQ(Items(1041).size(), 2);
     MessageAnswer yes(QMessageBox::Yes);
     Press(2);
     ASSERT_TRUE(yes.Shown());

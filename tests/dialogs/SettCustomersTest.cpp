@@ -1,6 +1,7 @@
 #include "dialogs/CSettChName.h"
 #include "dialogs/CSettCustomers.h"
 #include "dialogs/NameEntry.h"
+#include "tests/common/DialogTest.h"
 #include "tests/common/QtTestSupport.h"
 #include "tests/common/StoreTestData.h"
 
@@ -14,18 +15,8 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-class SettCustomersTest : public ::testing::Test {
+class SettCustomersTest : public DialogTest<CSettCustomers> {
 protected:
-    void Open(const CCustomers& customers)
-    {
-        m_dlg.m_customers = customers;
-        m_dlg.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_dlg));
-    }
-
-    template <typename T>
-    T* Control(int id) { return FindControl<T>(m_dlg, id); }
-
     void Type(int id, const QString& text)
     {
         QLineEdit* edit = Control<QLineEdit>(id);
@@ -34,30 +25,11 @@ protected:
         TypeText(edit, text);
     }
 
-    void Press(int id) { QTest::mouseClick(Control<QPushButton>(id), Qt::LeftButton); }
-
     void Choose(int listId, int row)
     {
         QListWidget* list = Control<QListWidget>(listId);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
     }
-
-    QStringList Items(int listId)
-    {
-        QStringList items;
-        QListWidget* list = Control<QListWidget>(listId);
-        for (int i = 0; i < list->count(); ++i)
-            items << list->item(i)->text();
-        return items;
-    }
-
-    int Selected(int listId)
-    {
-        const auto selected = Control<QListWidget>(listId)->selectedItems();
-        return selected.isEmpty() ? -1 : Control<QListWidget>(listId)->row(selected.first());
-    }
-
-    CSettCustomers m_dlg;
 };
 
 TEST_F(SettCustomersTest, OpensOnTheFirstCustomerAndItsFirstMeasurementName)

@@ -94,6 +94,19 @@ protected:
         m_doc.UpdateAllViews(nullptr, KVZHint::kShow);
     }
 
+    // Lays view out at 1000 x 600 and paints it once, as a window would.
+    static void LayOut(CGraphPane& view)
+    {
+        view.resize(1000, 600);
+        view.grab();
+    }
+
+    static void MovePointer(CGraphPane& view, QPointF to)
+    {
+        QMouseEvent move(QEvent::MouseMove, to, to, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &move);
+    }
+
     std::vector<CxDrawRecord> Draw(CGraphPane& view)
     {
         CxRecordingDC dc;
@@ -480,8 +493,7 @@ TEST_F(GraphViewTest, WheelZoomKeepsTheTimeUnderThePointer)
     for (int minute = 0; minute <= 600; ++minute)
         AddRow(At(8, minute), 10);
     Show();
-    m_intv.resize(1000, 600);
-    m_intv.grab();
+    LayOut(m_intv);
     const QPointF pointer(700, 300);
     const double margin = 160 * m_intv.logicalDpiX() / 254.0;  // 16 mm left and right of the plot
     const auto timeUnder = [&] {
@@ -511,20 +523,15 @@ TEST_F(GraphViewTest, ReadoutFollowsThePointerOverThePlot)
     for (int minute = 0; minute <= 10; ++minute)
         AddRow(At(8, minute), 10 + minute);
     Show();
-    m_intv.resize(1000, 600);
-    m_intv.grab();
+    LayOut(m_intv);
     QSignalSpy status(&m_intv, &CGraphPane::StatusText);
-    QMouseEvent move(QEvent::MouseMove, QPointF(530, 300), QPointF(530, 300), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(&m_intv, &move);
+    MovePointer(m_intv, QPointF(530, 300));
     ASSERT_EQ(status.count(), 1);
     const QString text = status[0][0].toString();
     EXPECT_TRUE(text.startsWith(QStringLiteral("2024/05/01 08:0"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("  CH1 1"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("  CH3 1"))) << text.toStdString();
-    QMouseEvent outside(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(&m_intv, &outside);
+    MovePointer(m_intv, QPointF(5, 5));
     ASSERT_EQ(status.count(), 2);
     EXPECT_TRUE(status[1][0].toString().isEmpty());
 }
@@ -662,12 +669,9 @@ TEST_F(GraphViewTest, TriggerReadoutNamesTheTriggerUnderThePointer)
     AddTrigger(1, At(8, 0), At(8, 20), 15, 2401);
     AddTrigger(2, At(8, 30), At(9, 0), 40, 45);
     Show();
-    m_trig.resize(1000, 600);
-    m_trig.grab();
+    LayOut(m_trig);
     QSignalSpy status(&m_trig, &CGraphPane::StatusText);
-    QMouseEvent move(QEvent::MouseMove, QPointF(150, 300), QPointF(150, 300), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(&m_trig, &move);
+    MovePointer(m_trig, QPointF(150, 300));
     ASSERT_EQ(status.count(), 1);
     EXPECT_TRUE(status[0][0].toString().endsWith(QStringLiteral(
         "CH1  検出 2024/05/01 08:00:00  検出OFF 2024/05/01 08:20:00  検出値 15  最大値 OVER")))

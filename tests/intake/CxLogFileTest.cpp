@@ -46,11 +46,7 @@ class CxLogFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("kvz_log_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = FreshTestFolder("kvz_log", ::testing::UnitTest::GetInstance()->current_test_info()->name());
         log.SetBase((dir / "COMM_").string());
     }
     void TearDown() override { fs::remove_all(dir); }

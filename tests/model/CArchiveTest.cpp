@@ -1,6 +1,7 @@
 #include "model/CArchive.h"
 
 #include "model/CArchiveException.h"
+#include "tests/model/HexBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,29 +13,6 @@
 #include <unistd.h>
 
 #include "support/OpenFileRetry.h"
-
-namespace {
-
-std::string Hex(std::string_view bytes)
-{
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
-}
-
-std::string Unhex(std::string_view hex)
-{
-    std::string out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        out += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
-    return out;
-}
-
-}  // namespace
 
 TEST(CArchive, NumbersAreLittleEndian)
 {

@@ -1,19 +1,9 @@
 #include "model/Cp932.h"
+#include "tests/model/HexBytes.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string Hex(const std::string& bytes)
-{
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
-}
 
 std::string Bytes(std::initializer_list<int> values)
 {

@@ -52,9 +52,7 @@ class DataFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("kvz_dat_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = FreshTestFolder("kvz_dat");
         path = (dir / "DAT_測定.DAT").string();
     }
     void TearDown() override { fs::remove_all(dir); }

@@ -33,8 +33,7 @@ class SheetCsvFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("kvz-sheet-csv-" + std::to_string(::getpid()));
-        fs::create_directories(m_dir);
+        m_dir = FreshTestFolder("kvz-sheet-csv");
         EnableChannels(m_measure, {1, 3});
         AddRow(m_measure, 0, 10);
         AddRow(m_measure, 15, 20, CInterval::kindOutage);

@@ -44,13 +44,22 @@ std::vector<fs::path> CopiesBeside(const fs::path& store)
     return copies;
 }
 
+// The signature, version and default settings that open a store file, for a
+// test to write the customers after them by hand.
+void WriteStoreHead(CArchive& ar, int32_t version)
+{
+    ar.WriteStringBytes(CStoreFile::kSignature);
+    ar.WriteInt32(version);
+    CStoreData defaults;
+    const std::string settings = CStoreFile::WriteStore(defaults).substr(34, 192 + 24 + 196);
+    ar.WriteBytes(settings.data(), settings.size());
+}
+
 class StoreFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("kvz_store_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = FreshTestFolder("kvz_store");
         path = dir / "KVZ.DAT";
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -145,11 +154,7 @@ TEST_F(StoreFileTest, VersionSevenLoadsWithoutChannelNamesAndIsWrittenAsEight)
 {
     // A version 7 store: one customer with one measurement name, no channel names.
     CArchive ar;
-    ar.WriteStringBytes(CStoreFile::kSignature);
-    ar.WriteInt32(7);
-    CStoreData defaults;
-    const std::string settings = CStoreFile::WriteStore(defaults).substr(34, 192 + 24 + 196);
-    ar.WriteBytes(settings.data(), settings.size());
+    WriteStoreHead(ar, 7);
     ar.WriteCount(1);
     ar.WriteString("客");
     ar.WriteCount(1);
@@ -171,11 +176,7 @@ TEST_F(StoreFileTest, VersionSevenLoadsWithoutChannelNamesAndIsWrittenAsEight)
 TEST_F(StoreFileTest, NamesEqualButForCaseCollapseIntoTheLaterOne)
 {
     CArchive ar;
-    ar.WriteStringBytes(CStoreFile::kSignature);
-    ar.WriteInt32(8);
-    CStoreData defaults;
-    const std::string settings = CStoreFile::WriteStore(defaults).substr(34, 192 + 24 + 196);
-    ar.WriteBytes(settings.data(), settings.size());
+    WriteStoreHead(ar, 8);
     ar.WriteCount(2);
     for (const char* customer : {"Tokyo", "TOKYO"}) {
         ar.WriteString(customer);

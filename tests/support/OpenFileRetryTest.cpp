@@ -1,5 +1,7 @@
 #include "support/OpenFileRetry.h"
 
+#include "tests/common/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,9 +21,7 @@ class OpenFileRetryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("kvz_open_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = FreshTestFolder("kvz_open");
         std::ofstream(dir / "present.txt") << "data";
     }
     void TearDown() override { fs::remove_all(dir); }

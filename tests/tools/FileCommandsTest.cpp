@@ -1,44 +1,23 @@
 #include "tests/common/TestFiles.h"
+#include "tests/common/ToolRun.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
-
-#include "tools/Command.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out, err;
-    nlohmann::json Json() const { return nlohmann::json::parse(out); }
-};
-
-ToolRun Tool(const std::vector<std::string>& args)
-{
-    std::ostringstream out, err;
-    const int status = RunCommand(args, out, err);
-    return {status, out.str(), err.str()};
-}
-
 class FileCommands : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("kvz_tools_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = FreshTestFolder("kvz_tools", ::testing::UnitTest::GetInstance()->current_test_info()->name());
         store = (dir / "KVZ.DAT").string();
         sample = std::string(KVZ_SOURCE_DIR) + "/samples/sample.txt";
     }
@@ -49,7 +28,7 @@ protected:
     std::string Convert(const std::string& name)
     {
         const std::string out = Path(name + ".DAT");
-        const ToolRun run = Tool({"convert", sample, out, "--name", name, "--ch-name", "2=盤２"});
+        const ToolRun run = RunTool({"convert", sample, out, "--name", name, "--ch-name", "2=盤２"});
         EXPECT_EQ(run.status, 0) << run.err;
         return out;
     }
@@ -64,7 +43,7 @@ protected:
 TEST_F(FileCommands, ConvertWritesAMeasurementDataFile)
 {
     const std::string dat = Convert("測定");
-    const ToolRun dump = Tool({"dump", dat});
+    const ToolRun dump = RunTool({"dump", dat});
     ASSERT_EQ(dump.status, 0) << dump.err;
     const auto json = dump.Json();
     EXPECT_EQ(json["kind"], "measurement");
@@ -78,31 +57,31 @@ TEST_F(FileCommands, ConvertWritesNothingOnADataError)
 {
     const std::string bad = Path("bad.txt");
     std::ofstream(bad) << "1,SF,0,1,2,3,4,5,6,7,8,9\r\n";
-    const ToolRun run = Tool({"convert", bad, Path("out.DAT")});
+    const ToolRun run = RunTool({"convert", bad, Path("out.DAT")});
     EXPECT_EQ(run.status, 1);
     EXPECT_FALSE(run.err.empty());
     EXPECT_FALSE(fs::exists(Path("out.DAT")));
-    EXPECT_EQ(Tool({"convert", sample, Path("out.DAT"), "--ch-name", "9=x"}).status, 2);
-    EXPECT_EQ(Tool({"convert", sample, Path("out.DAT"), "--name", "한"}).status, 2);
+    EXPECT_EQ(RunTool({"convert", sample, Path("out.DAT"), "--ch-name", "9=x"}).status, 2);
+    EXPECT_EQ(RunTool({"convert", sample, Path("out.DAT"), "--name", "한"}).status, 2);
     EXPECT_FALSE(fs::exists(Path("out.DAT")));
 }
 
 TEST_F(FileCommands, ImportRenamesATakenNameAndCreatesTheStore)
 {
     const std::string dat = Convert("Line");
-    ToolRun run = Tool({"import", store, dat, "--customer", "客"});
+    ToolRun run = RunTool({"import", store, dat, "--customer", "客"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.Json()["name"], "Line");
-    run = Tool({"import", store, dat, "--customer", "客"});
+    run = RunTool({"import", store, dat, "--customer", "客"});
     EXPECT_EQ(run.Json()["name"], "Line1");
-    run = Tool({"import", store, dat, "--customer", "客"});
+    run = RunTool({"import", store, dat, "--customer", "客"});
     EXPECT_EQ(run.Json()["name"], "Line2");
 
-    const ToolRun dump = Tool({"dump", store});
+    const ToolRun dump = RunTool({"dump", store});
     ASSERT_EQ(dump.status, 0) << dump.err;
     const auto json = dump.Json();
     EXPECT_EQ(json["kind"], "store");
-    EXPECT_EQ(json["comm"], nlohmann::json({1, 115200, 8, 0, 0, 2}));
+    EXPECT_EQ(json["comm"], nlohmann::ordered_json({1, 115200, 8, 0, 0, 2}));
     ASSERT_EQ(json["customers"].size(), 1u);
     EXPECT_EQ(json["customers"][0]["measNames"].size(), 3u);
     EXPECT_EQ(json["customers"][0]["measNames"][1]["name"], "Line1");
@@ -111,41 +90,41 @@ TEST_F(FileCommands, ImportRenamesATakenNameAndCreatesTheStore)
 TEST_F(FileCommands, ExportImportExportIsByteIdentical)
 {
     const std::string dat = Convert("測定Ａ");
-    ASSERT_EQ(Tool({"import", store, dat, "--customer", "A"}).status, 0);
-    ASSERT_EQ(Tool({"export", store, "--customer", "a", "--name", "測定Ａ", Path("first.DAT")}).status, 0);
-    ASSERT_EQ(Tool({"import", store, Path("first.DAT"), "--customer", "B"}).status, 0);
-    const ToolRun run = Tool({"export", store, "--customer", "B", "--name", "測定Ａ", Path("second.DAT")});
+    ASSERT_EQ(RunTool({"import", store, dat, "--customer", "A"}).status, 0);
+    ASSERT_EQ(RunTool({"export", store, "--customer", "a", "--name", "測定Ａ", Path("first.DAT")}).status, 0);
+    ASSERT_EQ(RunTool({"import", store, Path("first.DAT"), "--customer", "B"}).status, 0);
+    const ToolRun run = RunTool({"export", store, "--customer", "B", "--name", "測定Ａ", Path("second.DAT")});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(ReadFileBytes(Path("first.DAT")) == ReadFileBytes(Path("second.DAT")));
     EXPECT_TRUE(ReadFileBytes(Path("first.DAT")) == ReadFileBytes(dat));
-    EXPECT_EQ(Tool({"export", store, "--customer", "C", "--name", "測定Ａ", Path("x.DAT")}).status, 1);
-    EXPECT_EQ(Tool({"export", store, "--customer", "B", "--name", "none", Path("x.DAT")}).status, 1);
+    EXPECT_EQ(RunTool({"export", store, "--customer", "C", "--name", "測定Ａ", Path("x.DAT")}).status, 1);
+    EXPECT_EQ(RunTool({"export", store, "--customer", "B", "--name", "none", Path("x.DAT")}).status, 1);
 }
 
 TEST_F(FileCommands, DamagedFilesAreRefusedAndLeftAlone)
 {
     const std::string dat = Convert("m");
-    ASSERT_EQ(Tool({"import", store, dat, "--customer", "c"}).status, 0);
+    ASSERT_EQ(RunTool({"import", store, dat, "--customer", "c"}).status, 0);
     std::string bytes = ReadFileBytes(store);
     bytes.resize(bytes.size() / 2);
     std::ofstream(store, std::ios::binary) << bytes;
 
-    ToolRun run = Tool({"dump", store});
+    ToolRun run = RunTool({"dump", store});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.starts_with("データファイルを読み込めませんでした\n")) << run.err;
-    run = Tool({"import", store, dat, "--customer", "c"});
+    run = RunTool({"import", store, dat, "--customer", "c"});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(ReadFileBytes(store) == bytes);
 
     std::string meas = ReadFileBytes(dat);
     meas[17] = 5;  // version 5
     std::ofstream(dat, std::ios::binary) << meas;
-    run = Tool({"dump", dat});
+    run = RunTool({"dump", dat});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "このバージョンは読めません\n" + dat + "\n");
 
     std::ofstream(Path("other.bin")) << "hello";
-    EXPECT_EQ(Tool({"dump", Path("other.bin")}).status, 1);
-    EXPECT_EQ(Tool({"dump"}).status, 2);
-    EXPECT_EQ(Tool({"dump", Path("missing")}).status, 2);
+    EXPECT_EQ(RunTool({"dump", Path("other.bin")}).status, 1);
+    EXPECT_EQ(RunTool({"dump"}).status, 2);
+    EXPECT_EQ(RunTool({"dump", Path("missing")}).status, 2);
 }

@@ -20,15 +20,11 @@ namespace {
 
 // The sample recorder file as a data file and filed in a store, and a file
 // whose only measurement has a single interval row.
-class PrintCommandTest : public ::testing::Test {
+class PrintCommandTest : public SampleFilesTest {
 protected:
     static void SetUpTestSuite()
     {
-        dir = fs::temp_directory_path() / ("kvz_print_cmd_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        data = (dir / "DAT_測定.DAT").string();
-        store = (dir / "KVZ.DAT").string();
-        ASSERT_TRUE(WriteSampleFiles(data, store));
+        ASSERT_NO_FATAL_FAILURE(WriteSamples("kvz_print_cmd"));
         const std::string sample = std::string(KVZ_SOURCE_DIR) + "/samples/sample.txt";
         std::ifstream in(sample);
         std::ofstream one(dir / "one.txt");
@@ -42,7 +38,6 @@ protected:
         single = (dir / "one.DAT").string();
         ASSERT_EQ(RunTool({"convert", (dir / "one.txt").string(), single, "--name", "one"}).status, 0);
     }
-    static void TearDownTestSuite() { fs::remove_all(dir); }
 
     static ToolRun Print(std::vector<std::string> options, const std::string& file = data)
     {
@@ -54,9 +49,6 @@ protected:
     static std::string Out() { return (dir / "out.pdf").string(); }
     static QString OutQ() { return QString::fromStdString(Out()); }
 
-    static inline fs::path dir;
-    static inline std::string data;
-    static inline std::string store;
     static inline std::string single;
 };
 

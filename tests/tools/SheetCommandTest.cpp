@@ -19,27 +19,15 @@ namespace {
 
 // The sample recorder file as a data file "測定" (channel 1 named 盤１) and
 // filed in a store under the customer "Kanto".
-class SheetCommandTest : public ::testing::Test {
+class SheetCommandTest : public SampleFilesTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        dir = fs::temp_directory_path() / ("kvz_sheet_cmd_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        data = (dir / "DAT_測定.DAT").string();
-        store = (dir / "KVZ.DAT").string();
-        ASSERT_TRUE(WriteSampleFiles(data, store));
-    }
-    static void TearDownTestSuite() { fs::remove_all(dir); }
+    static void SetUpTestSuite() { WriteSamples("kvz_sheet_cmd"); }
 
     static ToolRun Sheet(std::vector<std::string> options, const std::string& file = data)
     {
         options.insert(options.begin(), {"sheet", file});
         return RunTool(options);
     }
-
-    static inline fs::path dir;
-    static inline std::string data;
-    static inline std::string store;
 };
 
 TEST_F(SheetCommandTest, JsonOfEachKind)
