@@ -42,27 +42,23 @@ build() {
   fi
 }
 
-# The tests of the code without a window (model, parser, store and their
-# files) once more under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# the serial-port and log-file tests, whose threads meet through the standard
-# library, under ThreadSanitizer. (The
-# receive worker's tests are left out: they join through QThread, which the
-# uninstrumented Qt library hides from ThreadSanitizer, so every join is
-# reported as a race.) Warnings are errors in the plain build; instrumented
-# builds make GCC warn inside the standard library, so they are not here.
+# The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and the intake suite (serial port, log file, receive worker: the code that
+# runs threads of its own) under ThreadSanitizer. Warnings are errors in the
+# plain build; instrumented builds make GCC warn inside the standard library,
+# so they are not here.
 sanitizer_tests() {
   local supp=$PWD/tests/sanitizers
   (
-    export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$supp/lsan.supp
+    export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$supp/lsan.supp:print_suppressions=0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    local suites=(test_model test_parser test_store)
-    build build-asan -DKVZ_SANITIZE=address,undefined -- "${suites[@]}"
-    for t in "${suites[@]}"; do (cd build-asan/tests && QT_QPA_PLATFORM=offscreen "./$t" --gtest_brief=1); done
+    build build-asan -DKVZ_SANITIZE=address,undefined
+    ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
   )
   (
     export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp
     build build-tsan -DKVZ_SANITIZE=thread -- test_intake
-    ctest --test-dir build-tsan --output-on-failure -j"$(nproc)" -R '^(CxComPort|CxLogFile)'
+    (cd build-tsan/tests && QT_QPA_PLATFORM=offscreen ./test_intake --gtest_brief=1)
   )
 }
 

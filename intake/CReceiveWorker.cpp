@@ -58,7 +58,11 @@ void CReceiveWorker::Start(const CReceiveSession& session)
     Stop();
     m_session = session;
     m_bStop = false;
-    m_pThread.reset(QThread::create([this] { Run(); }));
+    m_bRunEnded = false;
+    m_pThread.reset(QThread::create([this] {
+        Run();
+        PublishRunEnd();
+    }));
     m_pThread->start();
 }
 
@@ -84,8 +88,21 @@ void CReceiveWorker::Join()
 {
     if (!m_pThread)
         return;
+    {
+        std::unique_lock lock(m_stopLock);
+        m_runEnded.wait(lock, [this] { return m_bRunEnded; });
+    }
     m_pThread->wait();
     m_pThread.reset();
+}
+
+void CReceiveWorker::PublishRunEnd()
+{
+    // Notified under the lock, so the joiner cannot go on (and destroy the
+    // worker) before the notification is done.
+    std::lock_guard lock(m_stopLock);
+    m_bRunEnded = true;
+    m_runEnded.notify_all();
 }
 
 void CReceiveWorker::Stop()

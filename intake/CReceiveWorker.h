@@ -56,6 +56,7 @@ public:
 
 private:
     void Run();
+    void PublishRunEnd();
     // Runs step; an exception becomes the session's error text (false).
     bool Guarded(const std::function<void()>& step);
     void RunSession();
@@ -79,4 +80,10 @@ private:
     std::atomic<bool> m_bStop{false};
     std::mutex m_stopLock;
     std::condition_variable m_stopped;
+    // The end of Run, published under m_stopLock: Join waits for it through
+    // the standard library, so everything the session wrote is ordered
+    // before Join returns in terms a race checker can see (QThread's own
+    // wait is hidden inside Qt).
+    bool m_bRunEnded = true;
+    std::condition_variable m_runEnded;
 };
