@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -79,15 +80,30 @@ void CViewIntvalGraph::DrawColourLegend()
     CxDC& dc = DC();
     const int L = m_graph.m_rcPlot.left;
     const int T = m_graph.m_rcPlot.top;
-    CxRect box{L + 130, T + 60, L + 170, T + 10};
+    std::vector<int> shown;
     for (int ch = 0; ch < 8; ++ch) {
-        if (!GetDocument().m_intv[ch].m_bShow)
-            continue;
-        dc.TextOut({box.left - 100, T + 57}, "CH" + std::to_string(ch + 1) + ":");
-        dc.FillSolidRect(box, LineColour(ch));
-        box.left += 160;
-        box.right += 160;
+        if (GetDocument().m_intv[ch].m_bShow)
+            shown.push_back(ch);
     }
+    const double k = ColourLegendScale(static_cast<int>(shown.size()));
+    const auto scaled = [k](int units) { return static_cast<int>(std::lround(units * k)); };
+    CxLogFont font = LegendFont();
+    font.height = scaled(font.height);
+    XGDI::CDrawFont legendFont(dc, font);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const int left = L + scaled(130 + 160 * static_cast<int>(i));
+        dc.TextOut({left - scaled(100), T + 57}, "CH" + std::to_string(shown[i] + 1) + ":");
+        dc.FillSolidRect({left, T + 60, left + scaled(40), T + 10}, LineColour(shown[i]));
+    }
+}
+
+double CViewIntvalGraph::ColourLegendScale(int shown) const
+{
+    if (shown == 0)
+        return 1.0;
+    const int needed = 170 + 160 * (shown - 1);
+    const int room = m_graph.m_rcPlot.right - kMarkerLegendWidth - kLegendGap - m_graph.m_rcPlot.left;
+    return room >= needed ? 1.0 : std::max(room, 0) / static_cast<double>(needed);
 }
 
 void CViewIntvalGraph::DrawMarkerLegend()
@@ -96,7 +112,7 @@ void CViewIntvalGraph::DrawMarkerLegend()
     const int R = m_graph.m_rcPlot.right;
     const int T = m_graph.m_rcPlot.top;
     XGDI::CDrawPen pen(dc, Qt::black, 1);
-    dc.TextOut({R - 350, T + 60}, "最小");
+    dc.TextOut({R - kMarkerLegendWidth, T + 60}, "最小");
     {
         XGDI::CDrawBrush hollow(dc, CxBrush::Null());
         dc.Polyline({{R - 220, T + 45}, {R - 235, T + 15}, {R - 205, T + 15}, {R - 220, T + 45}});

@@ -25,8 +25,17 @@ protected:
     void OnShowMeasure() override;
 
 private:
+    // The colour legend keeps its 160-unit step while it ends short of the
+    // marker legend. With more shown channels than the header is wide for
+    // (all eight on A4 portrait) the whole legend, step, boxes, label offset
+    // and font, shrinks around its left end so that it ends kLegendGap
+    // before "最小" instead of running into it.
     void DrawColourLegend();
     void DrawMarkerLegend();
+    // 1, or the factor that makes a legend of shown channels fit.
+    double ColourLegendScale(int shown) const;
+    static constexpr int kMarkerLegendWidth = 350;  // from "最小" to the plot's right edge
+    static constexpr int kLegendGap = 50;
     // The pyramid follows the shown rows: built at hint 101, and again if
     // the rows were replaced without one.
     const CIntervalPyramid& CurrentPyramid();

@@ -163,6 +163,34 @@ TEST_F(GraphViewTest, ColourLegendListsOnlyTheShownChannelsSideBySide)
     EXPECT_EQ(dc.FindText("CH2:")[0].font, screenLegend);
 }
 
+TEST_F(GraphViewTest, EightChannelsOnANarrowPageShrinkTheColourLegendShortOfTheMarkerLegend)
+{
+    UseChannels({0, 1, 2, 3, 4, 5, 6, 7});
+    AddRow(At(8, 0), 10);
+    AddRow(At(8, 1), 12);
+    Show();
+    const CxRect a4Portrait{300, 1000, 300 + 1575, 200};
+    CxRecordingDC dc;
+    m_intv.DrawGraph(dc, a4Portrait.left, a4Portrait.top, a4Portrait.right, a4Portrait.bottom);
+    std::vector<CxRect> boxes;
+    for (const CxDrawRecord& r : dc.Records()) {
+        if (r.kind == Kind::FillRect)
+            boxes.push_back(r.rect);
+    }
+    ASSERT_EQ(boxes.size(), 8u);
+    const int markerLegend = dc.FindText("最小").at(0).textBox.left;
+    EXPECT_EQ(markerLegend, a4Portrait.right - 350);
+    EXPECT_LE(boxes.back().right, markerLegend - 50);
+    for (int ch = 1; ch < 8; ++ch) {
+        const CxDrawRecord& label = dc.FindText("CH" + std::to_string(ch + 1) + ":").at(0);
+        EXPECT_GT(label.textBox.left, boxes[static_cast<size_t>(ch - 1)].right) << ch;
+        EXPECT_LT(label.textBox.left, boxes[static_cast<size_t>(ch)].left) << ch;
+    }
+    const CxLogFont full = XGDI::MakeLogFont("ＭＳ ゴシック", 105, dc, false);
+    EXPECT_LT(std::abs(dc.FindText("CH1:").at(0).font.height), std::abs(full.height));
+    EXPECT_EQ(dc.FindText("最小").at(0).font, full);
+}
+
 TEST_F(GraphViewTest, MarkerLegendAtTheRightEndOfTheHeader)
 {
     UseChannels({0});
