@@ -119,8 +119,12 @@ TEST(CxFonts, WindowsFaceNamesResolveToDebianFonts)
 {
     RegisterFontSubstitutes();
     const auto family = [](const char* face) { return QFontInfo(QFont(QString::fromUtf8(face))).family().toStdString(); };
-    EXPECT_EQ(family("ＭＳ ゴシック"), "IPAGothic");
-    EXPECT_EQ(family("ＭＳ Ｐゴシック"), "IPAPGothic");
+    // Under a Japanese locale font configuration reports the families by
+    // their Japanese names ("IPAゴシック"), so compare with what the Debian
+    // fonts' own names resolve to.
+    EXPECT_EQ(family("ＭＳ ゴシック"), family("IPAGothic"));
+    EXPECT_EQ(family("ＭＳ Ｐゴシック"), family("IPAPGothic"));
+    EXPECT_NE(family("IPAGothic"), family("IPAPGothic"));
     EXPECT_EQ(family("Century").substr(0, 4), "C059");  // one foundry or another
 }
 
