@@ -182,7 +182,7 @@ TEST_F(GraphViewTest, EightChannelsOnANarrowPageShrinkTheColourLegendShortOfTheM
     EXPECT_EQ(markerLegend, a4Portrait.right - 350);
     EXPECT_LE(boxes.back().right, markerLegend - 50);
     for (int ch = 1; ch < 8; ++ch) {
-        const CxDrawRecord& label = dc.FindText("CH" + std::to_string(ch + 1) + ":").at(0);
+        const CxDrawRecord label = dc.FindText("CH" + std::to_string(ch + 1) + ":").at(0);
         EXPECT_GT(label.textBox.left, boxes[static_cast<size_t>(ch - 1)].right) << ch;
         EXPECT_LT(label.textBox.left, boxes[static_cast<size_t>(ch)].left) << ch;
     }
