@@ -1,5 +1,6 @@
 #include "app/CKVZViewApp.h"
 
+#include "app/AppLog.h"
 #include "app/CAppSettings.h"
 #include "app/CMainFrame.h"
 #include "app/DialogCommands.h"
@@ -21,12 +22,6 @@ namespace {
 const char* const kHomeEnvironment = "KVZVIEW_HOME";
 
 }  // namespace
-
-TT::CxLogFile& AppLog()
-{
-    static TT::CxLogFile log;
-    return log;
-}
 
 CAppOptions CAppOptions::FromCommandLine(const QStringList& arguments)
 {

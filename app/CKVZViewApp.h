@@ -1,7 +1,6 @@
 #pragma once
 #include "app/CMessageBoxReporter.h"
 #include "app/CSignalRelay.h"
-#include "intake/CxLogFile.h"
 #include "support/CFileFolders.h"
 
 #include <QObject>
@@ -67,6 +66,3 @@ private:
     bool m_bStarting = true;  // until the start has completed
     bool m_bTerminateAfterStart = false;
 };
-
-// The application log ("<base name>%d.LOG" in the home folder).
-TT::CxLogFile& AppLog();

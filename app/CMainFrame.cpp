@@ -2,7 +2,7 @@
 
 #include "app/CAboutDlg.h"
 #include "app/CAppSettings.h"
-#include "app/CKVZViewApp.h"
+#include "app/AppLog.h"
 #include "app/CToolbarIcons.h"
 #include "graphs/CViewIntvalCtrl.h"
 #include "graphs/CViewIntvalGraph.h"

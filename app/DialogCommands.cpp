@@ -1,7 +1,7 @@
 #include "app/DialogCommands.h"
 
 #include "app/CAppSettings.h"
-#include "app/CKVZViewApp.h"
+#include "app/AppLog.h"
 #include "app/CMainFrame.h"
 #include "dialogs/CDatTensou.h"
 #include "dialogs/CInData.h"

@@ -1,6 +1,6 @@
 #include "app/PrintCommands.h"
 
-#include "app/CKVZViewApp.h"
+#include "app/AppLog.h"
 #include "app/CMainFrame.h"
 #include "intake/CxLogFile.h"
 #include "sheets/CPrintCommands.h"
