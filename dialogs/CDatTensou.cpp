@@ -13,7 +13,6 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
@@ -102,16 +101,12 @@ void CDatTensou::OnInitDialog()
 
 void CDatTensou::ReadSelections()
 {
-    m_nCustomer = m_pCustomers->currentIndex();
-    m_nMeasName = m_pMeasNames->currentIndex();
+    ReadNamePair(m_pCustomers, m_pMeasNames, m_nCustomer, m_nMeasName);
 }
 
 void CDatTensou::PushSelections()
 {
-    const QSignalBlocker quietCustomers(m_pCustomers);
-    const QSignalBlocker quietMeasNames(m_pMeasNames);
-    m_pCustomers->setCurrentIndex(m_nCustomer < m_pCustomers->count() ? m_nCustomer : -1);
-    m_pMeasNames->setCurrentIndex(m_nMeasName < m_pMeasNames->count() ? m_nMeasName : -1);
+    PushNamePair(m_pCustomers, m_pMeasNames, m_nCustomer, m_nMeasName);
 }
 
 bool CDatTensou::HasTarget() const

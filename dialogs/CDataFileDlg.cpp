@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 CDataFileDlg::CDataFileDlg(CCustomers& customers, const QString& caption, const QString& prompt,
@@ -52,15 +51,12 @@ void CDataFileDlg::OnInitDialog()
 
 void CDataFileDlg::ReadSelections()
 {
-    m_nCustomer = m_pCustomers->currentIndex();
-    m_nMeasName = m_pMeasNames->currentIndex();
+    ReadNamePair(m_pCustomers, m_pMeasNames, m_nCustomer, m_nMeasName);
 }
 
 void CDataFileDlg::PushSelections()
 {
-    const QSignalBlocker quietCustomers(m_pCustomers);
-    m_pCustomers->setCurrentIndex(m_nCustomer < m_pCustomers->count() ? m_nCustomer : -1);
-    m_pMeasNames->setCurrentIndex(m_nMeasName < m_pMeasNames->count() ? m_nMeasName : -1);
+    PushNamePair(m_pCustomers, m_pMeasNames, m_nCustomer, m_nMeasName);
 }
 
 void CDataFileDlg::OnSelChangeCustomer()
