@@ -6,11 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -28,26 +26,27 @@ protected:
     fs::path dir;
 };
 
-// Holds an exclusive lock on path in another process for the given time.
-pid_t LockInChild(const fs::path& path, std::chrono::milliseconds hold)
-{
-    int ready[2];
-    if (::pipe(ready) != 0)
-        return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int fd = ::open(path.c_str(), O_RDWR);
-        ::flock(fd, LOCK_EX);
-        (void)!::write(ready[1], "x", 1);
-        ::usleep(static_cast<useconds_t>(hold.count() * 1000));
-        ::_exit(0);
+// Holds path open exclusively, as another program would, for the given
+// time: a second open of the same file is refused alike whether it comes
+// from this process or another (Windows sharing modes, flock elsewhere).
+class ExclusiveHolder {
+public:
+    ExclusiveHolder(const fs::path& path, std::chrono::milliseconds hold)
+    {
+        EXPECT_EQ(OpenFileRetry(path.string(), m_file, O_RDWR, ShareMode::exclusive, 0ms), 0);
+        m_release = std::thread([this, hold] {
+            std::this_thread::sleep_for(hold);
+            m_file.Close();
+        });
     }
-    char c;
-    (void)!::read(ready[0], &c, 1);
-    ::close(ready[0]);
-    ::close(ready[1]);
-    return child;
-}
+    ~ExclusiveHolder() { m_release.join(); }
+    ExclusiveHolder(const ExclusiveHolder&) = delete;
+    ExclusiveHolder& operator=(const ExclusiveHolder&) = delete;
+
+private:
+    CxFileHandle m_file;
+    std::thread m_release;
+};
 
 }  // namespace
 
@@ -75,22 +74,23 @@ TEST_F(OpenFileRetryTest, OpensForReadingAndCreates)
 TEST_F(OpenFileRetryTest, WaitsForAnotherProgramsLock)
 {
     const fs::path path = dir / "present.txt";
-    const pid_t child = LockInChild(path, 1000ms);
     const auto start = std::chrono::steady_clock::now();
     CxFileHandle file;
-    EXPECT_EQ(OpenFileRetry(path.string(), file, O_WRONLY | O_CREAT | O_TRUNC), 0);
+    {
+        ExclusiveHolder other(path, 1000ms);
+        EXPECT_EQ(OpenFileRetry(path.string(), file, O_WRONLY | O_CREAT | O_TRUNC), 0);
+    }
     EXPECT_GE(std::chrono::steady_clock::now() - start, 700ms);
-    ::waitpid(child, nullptr, 0);
-    // Emptied only once the lock was ours.
+    // Emptied only once the file was ours.
+    file.Close();
     EXPECT_EQ(fs::file_size(path), 0u);
 }
 
 TEST_F(OpenFileRetryTest, GivesUpWhenTheLockStays)
 {
     const fs::path path = dir / "present.txt";
-    const pid_t child = LockInChild(path, 1500ms);
+    ExclusiveHolder other(path, 800ms);
     CxFileHandle file;
     EXPECT_EQ(OpenFileRetry(path.string(), file, O_RDONLY, ShareMode::denyWrite, 400ms), -3);
     EXPECT_EQ(fs::file_size(path), 4u);
-    ::waitpid(child, nullptr, 0);
 }

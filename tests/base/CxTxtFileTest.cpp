@@ -1,4 +1,5 @@
 #include "support/CxTxtFile.h"
+#include "support/Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -66,4 +67,21 @@ TEST(CxTxtFile, MissingFileDoesNotOpen)
     file.SetPath("/nonexistent-folder-kvz/data.txt");
     EXPECT_EQ(file.Open(), -1);
     EXPECT_EQ(file.ReadLine(), nullptr);
+}
+
+// The file's bytes as they are: no line-end translation and no end of file
+// at a Ctrl-Z (0x1A), which Windows' text mode would make of them; the name
+// is Japanese.
+TEST(CxTxtFile, ReadsTheBytesOfAJapaneseNamedFileUntranslated)
+{
+    const fs::path dir = fs::temp_directory_path() / ("kvz_txt_bytes_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string name = Utf8FromPath(dir / PathFromUtf8("記録データ.txt"));
+    std::ofstream(PathFromUtf8(name), std::ios::binary) << "1,FX\x1a,2\r\n\r\n3,FL\n\x1a";
+    CxTxtFile file;
+    file.SetPath(name);
+    EXPECT_EQ(file.GetPath(), name);
+    ASSERT_EQ(file.Open(), 0);
+    EXPECT_EQ(ReadAllLines(file), (std::vector<std::string>{"1,FX\x1a,2", "", "3,FL", "\x1a"}));
+    fs::remove_all(dir);
 }
