@@ -3,6 +3,7 @@
 #   ./build.sh run  [viewer options]  install what is missing, build, start the viewer
 #   ./build.sh test                   install what is missing, build, run every test
 #   ./build.sh windows-test           install what is missing, run the Windows step of test alone
+#   ./build.sh package                install what is missing, build, make the Debian package
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -14,6 +15,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-urw-base35
   poppler-utils cups-daemon cups-client cups-filters-core-drivers
   g++-mingw-w64-x86-64-posix wine64 googletest
+  dpkg-dev file lintian desktop-file-utils appstream shared-mime-info libfile-mimeinfo-perl librsvg2-bin
 )
 
 install_missing() {
@@ -75,6 +77,52 @@ windows_tests() {
   ctest --test-dir build-windows --output-on-failure -j"$(nproc)"
 }
 
+# The Debian package of the programs built in build/ (CPack's DEB generator);
+# prints the package's path.
+build_package() {
+  build build -DKVZ_WERROR=ON -- kvzview kvztool kvz_install_files >&2
+  rm -f build/kvzview_*.deb
+  (cd build && cpack -G DEB >&2)
+  ls build/kvzview_*.deb
+}
+
+# The package as a user's machine would take it: lintian without errors, the
+# desktop entry and the AppStream data valid, the programs running from the
+# package's files unpacked into a temporary root, and both file types
+# resolved from the package's MIME data, by name and by content.
+package_checks() {
+  local deb=$1 root
+  root=$(mktemp -d)
+  # shellcheck disable=SC2064
+  trap "rm -rf '$root'" RETURN
+  lintian --fail-on error "$deb"
+  dpkg -x "$deb" "$root"
+  desktop-file-validate "$root"/usr/share/applications/*.desktop
+  appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml
+  for icon in "$root"/usr/share/icons/hicolor/scalable/*/*.svg; do
+    rsvg-convert -w 48 -h 48 "$icon" -o "$root/icon.png"
+  done
+  "$root/usr/bin/kvzview" --version
+  "$root/usr/bin/kvztool" convert samples/sample.txt "$root/DAT_201408170000.DAT" >/dev/null
+  "$root/usr/bin/kvztool" import "$root/KVZ.DAT" "$root/DAT_201408170000.DAT" --customer 需要家 >/dev/null
+  cp "$root/KVZ.DAT" "$root/KVZ.kzv"
+  mkdir -p "$root/xdg/mime/packages"
+  cp "$root"/usr/share/mime/packages/*.xml "$root/xdg/mime/packages/"
+  XDG_DATA_HOME="$root/xdg" update-mime-database "$root/xdg/mime"
+  local file expected found
+  # The data file and KVZ.DAT by their signatures, beside the system's own types.
+  for file in DAT_201408170000.DAT:application/x-kvzview-measurement KVZ.DAT:application/x-kvzview-store \
+              KVZ.kzv:application/x-kvzview-store; do
+    expected=${file#*:}
+    found=$(XDG_DATA_HOME="$root/xdg" mimetype --brief "$root/${file%%:*}")
+    if [ "$found" != "$expected" ]; then
+      echo "package: ${file%%:*} is $found, not $expected" >&2
+      return 1
+    fi
+  done
+  echo "package checks passed: $deb"
+}
+
 case "${1:-}" in
   run)
     shift
@@ -91,6 +139,8 @@ case "${1:-}" in
     build build -DKVZ_WERROR=ON
     ctest --test-dir build --output-on-failure -j"$(nproc)"
     windows_tests
+    deb=$(build_package)
+    package_checks "$deb"
     sanitizer_tests
     if [ -x fuzz/run.sh ]; then
       fuzz/run.sh 30
@@ -100,8 +150,12 @@ case "${1:-}" in
     install_missing
     windows_tests
     ;;
+  package)
+    install_missing
+    build_package
+    ;;
   *)
-    echo "usage: $0 run|test|windows-test" >&2
+    echo "usage: $0 run|test|windows-test|package" >&2
     exit 2
     ;;
 esac

@@ -26,7 +26,8 @@ class CAppSettings : public CFileFolders::IKeeper {
 public:
     static constexpr int kRunningNumClean = 15685;
     static constexpr int kShowMaximized = 3;
-    static constexpr const char* kVersionText = "2.0.0.2";
+    // The one version of the programs and the package, set in CMakeLists.txt.
+    static constexpr const char* kVersionText = KVZ_VERSION;
 
     std::string m_strIniPath;
     std::string m_strExeDir;

@@ -10,45 +10,18 @@
 #include "store/CKVZViewDoc.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
 
-namespace {
-
-const char* const kHomeEnvironment = "KVZVIEW_HOME";
-
-}  // namespace
-
-CAppOptions CAppOptions::FromCommandLine(const QStringList& arguments)
-{
-    QCommandLineParser parser;
-    const QCommandLineOption home(QStringLiteral("home"),
-                                  QStringLiteral("Folder of the profile, the logs and DATA."),
-                                  QStringLiteral("DIR"));
-    parser.addOption(home);
-    parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A store file to read."));
-    parser.process(arguments);
-
-    CAppOptions options;
-    options.homeDir = parser.value(home);
-    if (options.homeDir.isEmpty())
-        options.homeDir = qEnvironmentVariable(kHomeEnvironment);
-    options.documentFile = parser.positionalArguments().value(0);
-    options.programDir = QCoreApplication::applicationDirPath();
-    options.exeName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    return options;
-}
-
 QString CKVZViewApp::ResolveHomeDir(const QString& optionHome, const QString& programDir)
 {
     if (!optionHome.isEmpty())
         return QDir(optionHome).absolutePath();
-    if (QFileInfo(programDir).isWritable())
+    const QFileInfo program(programDir);
+    if (program.isWritable() && program.fileName() != QStringLiteral("bin"))
         return QDir(programDir).absolutePath();
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
@@ -88,7 +61,7 @@ bool CKVZViewApp::EnterAsOnlyInstance(const QString& homeDir)
         qCritical("KVZView: the start lock beside %s cannot be taken", qUtf8Printable(m_instance->ServerName()));
         return false;
     }
-    if (m_instance->SignalRunningInstance()) {
+    if (m_instance->SignalRunningInstance(m_options.documentFile)) {
         QApplication::beep();
         m_instance->UnlockStart();
         return false;
@@ -102,8 +75,6 @@ void CKVZViewApp::CreateDocumentAndFrame()
     m_frame = std::make_unique<CMainFrame>(*m_doc);
     InstallDialogCommands(*m_frame, *m_doc);
     InstallPrintCommands(*m_frame, *m_doc);
-    if (!m_options.documentFile.isEmpty())
-        m_doc->OnOpenDocument(m_options.documentFile.toStdString());
     m_frame->InitialUpdate();
     if (AppSettings().StartsMaximized())
         m_frame->showMaximized();
@@ -116,8 +87,14 @@ void CKVZViewApp::BecomeRunningInstance()
     if (!m_instance->Listen())
         AppLog().Printf("single-instance socket %s not created", qUtf8Printable(m_instance->ServerName()));
     connect(m_instance.get(), &CSingleInstance::ActivationRequested, m_frame.get(), &CMainFrame::BringToFront);
+    connect(m_instance.get(), &CSingleInstance::FileOpenRequested, m_frame.get(), &CMainFrame::OpenFileWhenIdle,
+            Qt::QueuedConnection);
     m_bStarting = false;
     m_instance->UnlockStart();
+    // A file named on the command line is opened once the store is loaded
+    // and the window is up; it never replaces the store.
+    if (!m_options.documentFile.isEmpty())
+        m_frame->OpenFileWhenIdle(m_options.documentFile);
     if (m_bTerminateAfterStart)
         QTimer::singleShot(0, this, &CKVZViewApp::OnTerminationRequested);
 }

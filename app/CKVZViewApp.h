@@ -1,4 +1,5 @@
 #pragma once
+#include "app/CAppOptions.h"
 #include "app/CMessageBoxReporter.h"
 #include "app/CSignalRelay.h"
 #include "support/CFileFolders.h"
@@ -15,18 +16,6 @@ class CMainFrame;
 class CSingleInstance;
 class IErrorReporter;
 
-// How this start was asked for: the command line, the environment, and the
-// program file. Tests fill it directly.
-struct CAppOptions {
-    QString homeDir;       // --home, else KVZVIEW_HOME; empty for the default
-    QString documentFile;  // a store file named on the command line
-    QString programDir;    // the folder of the program file
-    QString exeName;       // the program's base name
-    IErrorReporter* reporter = nullptr;  // nullptr: message boxes
-
-    static CAppOptions FromCommandLine(const QStringList& arguments);
-};
-
 // The application object: single-instance rule, environment and profile,
 // the document and main window, and the exit bookkeeping.
 class CKVZViewApp : public QObject {
@@ -36,7 +25,8 @@ public:
     ~CKVZViewApp() override;
 
     // The home folder: --home, KVZVIEW_HOME, the program folder when it is
-    // writable, else the per-user application-data folder.
+    // writable and not a "bin" folder (where installed programs live, even
+    // a root's writable /usr/bin), else the per-user application-data folder.
     static QString ResolveHomeDir(const QString& optionHome, const QString& programDir);
 
     // false: the process ends (another instance runs, or the start failed).

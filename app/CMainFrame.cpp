@@ -15,7 +15,10 @@
 #include "sheets/CViewIntvalSheet.h"
 #include "sheets/CViewTriggerSheet.h"
 #include "store/CKVZViewDoc.h"
+#include "store/CStoreFile.h"
 #include "store/KVZHints.h"
+#include "store/MergeCustomers.h"
+#include "store/StoreFileKind.h"
 #include "support/CElidingComboBox.h"
 #include "support/CFileFolders.h"
 #include "support/MessageBoxes.h"
@@ -38,6 +41,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include <utility>
@@ -81,18 +85,19 @@ const CommandText kCommands[] = {
     {ID_APP_ABOUT, "バージョン情報(&A)...", "プログラム情報、バージョン、著作権を表示\nバージョン情報"},
 };
 
-// Menus, top to bottom; 0 is a separator.
+// Menus, top to bottom; 0 is a separator. One ends in the trigger order.
 const struct {
     const char* title;
     std::initializer_list<int> commands;
+    bool triggerOrder;
 } kMenus[] = {
     {"ファイル(&F)", {ID_DATA_IMPORT, ID_DATA_EXPORT, ID_FILE_EXPORT_CSV, 0, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
-                      ID_FILE_PRINT_PDF, ID_FILE_PRINT_SETUP, 0, ID_APP_EXIT}},
-    {"データ(&D)", {ID_DATA_TRANSFER, 0, ID_CUSTOMER_INFO}},
+                      ID_FILE_PRINT_PDF, ID_FILE_PRINT_SETUP, 0, ID_APP_EXIT}, false},
+    {"データ(&D)", {ID_DATA_TRANSFER, 0, ID_CUSTOMER_INFO}, false},
     {"表示(&V)", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0, ID_VIEW_INTV_GRAPH, ID_VIEW_INTV_SHEET,
-                  ID_VIEW_TRIG_GRAPH, ID_VIEW_TRIG_SHEET}},
-    {"設定(&S)", {ID_SETT_ENV, ID_SET_SERIAL}},
-    {"ヘルプ(&H)", {ID_APP_ABOUT}},
+                  ID_VIEW_TRIG_GRAPH, ID_VIEW_TRIG_SHEET}, true},
+    {"設定(&S)", {ID_SETT_ENV, ID_SET_SERIAL}, false},
+    {"ヘルプ(&H)", {ID_APP_ABOUT}, false},
 };
 
 const int kToolBar[] = {ID_FILE_PRINT, 0, ID_CUSTOMER_INFO, ID_SETT_ENV, 0, ID_DATA_TRANSFER, 0,
@@ -201,7 +206,23 @@ void CMainFrame::CreateMenus()
             else
                 popup->addAction(Action(id));
         }
+        if (menu.triggerOrder)
+            AddTriggerOrderMenu(*popup);
     }
+}
+
+// 並び順 under the view commands: filled each time it opens, so that its
+// check mark shows the order however it was set.
+void CMainFrame::AddTriggerOrderMenu(QMenu& viewMenu)
+{
+    viewMenu.addSeparator();
+    QMenu* orders = viewMenu.addMenu(QString::fromUtf8(CViewTriggerSheet::kOrderMenuText));
+    orders->setObjectName(QStringLiteral("TriggerOrder"));
+    connect(orders, &QMenu::aboutToShow, this, [this, orders] {
+        orders->clear();
+        if (auto* sheet = qobject_cast<CViewTriggerSheet*>(m_wndSplitter->View(1, kViewTriggerSheet)))
+            sheet->FillOrderMenu(*orders);
+    });
 }
 
 void CMainFrame::CreateToolBar()
@@ -345,6 +366,11 @@ void CMainFrame::SetDataTransferDialog(DataTransferDialog dialog)
 {
     m_dataTransferDialog = std::move(dialog);
     UpdateCommandStates();
+}
+
+void CMainFrame::SetDataFileImport(DataFileImport import)
+{
+    m_dataFileImport = std::move(import);
 }
 
 void CMainFrame::UpdateCommandStates()
@@ -510,15 +536,54 @@ void CMainFrame::BringToFront()
     activateWindow();
 }
 
-bool CMainFrame::OpenDocumentFile(const QString& path)
+void CMainFrame::OpenFile(const QString& path)
 {
-    if (!m_doc.OnOpenDocument(path.toStdString()))
-        return false;
-    m_doc.InitialUpdateAllViews();
-    RefreshDialogBar();
-    UpdateCaption();
-    UpdateCommandStates();
-    return true;
+    switch (KindOfFile(path.toStdString())) {
+    case StoreFileKind::store: MergeStoreFile(path); return;
+    case StoreFileKind::measurementData:
+        if (m_dataFileImport)
+            m_dataFileImport(path);
+        return;
+    case StoreFileKind::unreadable:
+        ErrorReporter().Report("ファイルを開くことが出来ません\n" + path.toStdString(), IErrorReporter::Icon::Error);
+        return;
+    case StoreFileKind::other: break;
+    }
+    ErrorReporter().Report("ストアファイルでも測定データファイルでもないため、開けません\n" + path.toStdString(),
+                           IErrorReporter::Icon::Error);
+}
+
+void CMainFrame::OpenFileWhenIdle(const QString& path)
+{
+    constexpr int kRetryMs = 300;
+    QTimer::singleShot(0, this, [this, path] {
+        if (QApplication::activeModalWidget())
+            QTimer::singleShot(kRetryMs, this, [this, path] { OpenFileWhenIdle(path); });
+        else
+            OpenFile(path);
+    });
+}
+
+void CMainFrame::MergeStoreFile(const QString& path)
+{
+    if (!MessageBoxes::AskYesNo(this, QStringLiteral("このファイルのデータを取り込みますか？\n%1").arg(path)))
+        return;
+    CStoreData file;
+    if (!CStoreFile::Read(path.toStdString(), file))
+        return;
+    const CMergeCounts counts = MergeCustomers(m_doc.m_customers, file.m_customers);
+    if (counts.AddedAnything()) {
+        static_cast<void>(m_doc.CommitStore());  // a failed save was reported; the data stays in memory
+        RefreshDialogBar();
+        UpdateCommandStates();
+    }
+    MessageBoxes::ShowInformation(
+        this, QStringLiteral("データを取り込みました\n追加した需要家：%1 件\n追加した測定名称：%2 件\n"
+                             "追加した測定：%3 件\n既にあるため取り込まなかった測定：%4 件")
+                  .arg(counts.customers)
+                  .arg(counts.measNames)
+                  .arg(counts.measures)
+                  .arg(counts.skippedMeasures));
 }
 
 void CMainFrame::OnFileNew()
@@ -534,7 +599,7 @@ void CMainFrame::OnFileOpen()
         QFileDialog::getOpenFileName(this, QString(), folders.StartPath(CFileFolders::kStore), kFileFilter);
     folders.Remember(CFileFolders::kStore, path);
     if (!path.isEmpty())
-        OpenDocumentFile(path);
+        OpenFile(path);
 }
 
 void CMainFrame::OnFileSave()
@@ -576,15 +641,18 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls())
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.front().isLocalFile())
         event->acceptProposedAction();
 }
 
+// The first file dropped is opened once the drop has ended, so that the
+// question it asks does not hold the program that dragged it.
 void CMainFrame::dropEvent(QDropEvent* event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
     if (!urls.isEmpty() && urls.front().isLocalFile()) {
         event->acceptProposedAction();
-        OpenDocumentFile(urls.front().toLocalFile());
+        OpenFileWhenIdle(urls.front().toLocalFile());
     }
 }

@@ -15,6 +15,7 @@ class ST_SplitterWnd;
 class QAction;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QPrinter;
 class QPushButton;
 class QToolBar;
@@ -40,7 +41,14 @@ public:
     void OnSelChangeMeasName();
     void OnShow();
     void OnDataTransfer();
-    bool OpenDocumentFile(const QString& path);
+    // A file handed to the viewer (command line, drop, second start, 開く),
+    // told apart by its first bytes: a store file is merged into the store
+    // after a question, never replacing it; a measurement data file opens
+    // the import with that file chosen; anything else is refused.
+    void OpenFile(const QString& path);
+    // The same, as soon as no dialog is open (a dialog may be editing a
+    // copy of the customers).
+    void OpenFileWhenIdle(const QString& path);
     void UpdateCaption();
     void BringToFront();
 
@@ -53,6 +61,9 @@ public:
     void SetCommandHandler(int commandId, std::function<void()> handler);
     using DataTransferDialog = std::function<bool(class CCustomers& customers)>;
     void SetDataTransferDialog(DataTransferDialog dialog);
+    // The import dialog with a measurement data file already chosen.
+    using DataFileImport = std::function<void(const QString& path)>;
+    void SetDataFileImport(DataFileImport import);
 
     QAction* Action(int commandId) const;
     ST_SplitterWnd& Splitter() const { return *m_wndSplitter; }
@@ -71,6 +82,7 @@ protected:
 private:
     void CreateActions();
     void CreateMenus();
+    void AddTriggerOrderMenu(QMenu& viewMenu);
     void CreateToolBar();
     void CreateDialogBar();
     void CreateStatusBar();
@@ -80,6 +92,7 @@ private:
     void ApplySavedPlacement();
     void UpdateCommandStates();
     void SetTriggerOrder(int order, const char* message);
+    void MergeStoreFile(const QString& path);
     void FocusNextPane(int step);
     // The sheet pane shown in the main column, if a sheet is shown.
     CSheetPane* ShownSheet() const;
@@ -95,6 +108,7 @@ private:
     std::map<int, QAction*> m_actions;
     std::map<int, std::function<void()>> m_handlers;
     DataTransferDialog m_dataTransferDialog;
+    DataFileImport m_dataFileImport;
     QToolBar* m_wndToolBar = nullptr;
     QToolBar* m_wndDlgBar = nullptr;
     QComboBox* m_cmbCustomer = nullptr;

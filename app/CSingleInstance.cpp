@@ -5,12 +5,16 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 
+#include <memory>
+
 #include <unistd.h>
 
 namespace {
 
 constexpr int kConnectTimeoutMs = 2000;
-const QByteArray kActivate = QByteArrayLiteral("activate\n");
+// Requests are lines: "activate", then "open " and a percent-encoded path.
+const QByteArray kActivate = QByteArrayLiteral("activate");
+const QByteArray kOpen = QByteArrayLiteral("open ");
 
 // Private to the user: the runtime folder is the user's own (mode 0700).
 QString InstanceFolder()
@@ -54,13 +58,16 @@ void CSingleInstance::UnlockStart()
         m_startLock->unlock();
 }
 
-bool CSingleInstance::SignalRunningInstance()
+bool CSingleInstance::SignalRunningInstance(const QString& file)
 {
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(kConnectTimeoutMs))
         return false;
-    socket.write(kActivate);
+    QByteArray requests = kActivate + '\n';
+    if (!file.isEmpty())
+        requests += kOpen + file.toUtf8().toPercentEncoding() + '\n';
+    socket.write(requests);
     socket.waitForBytesWritten(kConnectTimeoutMs);
     socket.disconnectFromServer();
     return true;
@@ -76,12 +83,25 @@ void CSingleInstance::OnNewConnection()
 {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        const auto readRequest = [this, socket] {
-            if (socket->readAll().contains(kActivate.trimmed()))
-                emit ActivationRequested();
+        auto pending = std::make_shared<QByteArray>();
+        const auto readRequests = [this, socket, pending] {
+            *pending += socket->readAll();
+            for (qsizetype end = pending->indexOf('\n'); end >= 0; end = pending->indexOf('\n')) {
+                const QByteArray line = pending->left(end);
+                pending->remove(0, end + 1);
+                OnRequest(line);
+            }
         };
-        connect(socket, &QLocalSocket::readyRead, this, readRequest);
+        connect(socket, &QLocalSocket::readyRead, this, readRequests);
         if (socket->bytesAvailable() > 0)
-            readRequest();
+            readRequests();
     }
+}
+
+void CSingleInstance::OnRequest(const QByteArray& line)
+{
+    if (line == kActivate)
+        emit ActivationRequested();
+    else if (line.startsWith(kOpen))
+        emit FileOpenRequested(QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(kOpen.size()))));
 }

@@ -64,9 +64,10 @@ void RunExport(CMainFrame& frame, CKVZViewDoc& doc)
     dlg.exec();
 }
 
-void RunImport(CMainFrame& frame, CKVZViewDoc& doc)
+void RunImport(CMainFrame& frame, CKVZViewDoc& doc, const QString& chosenFile = QString())
 {
     CInData dlg(doc.m_customers, &frame);
+    dlg.ChooseFile(chosenFile);
     QObject::connect(&dlg, &CInData::Imported, &frame, [&frame, &doc] {
         Commit(doc);
         frame.RefreshDialogBar();
@@ -114,6 +115,7 @@ void InstallDialogCommands(CMainFrame& frame, CKVZViewDoc& doc)
     frame.SetCommandHandler(ID_CUSTOMER_INFO, [&frame, &doc] { RunCustomerInfo(frame, doc); });
     frame.SetCommandHandler(ID_DATA_EXPORT, [&frame, &doc] { RunExport(frame, doc); });
     frame.SetCommandHandler(ID_DATA_IMPORT, [&frame, &doc] { RunImport(frame, doc); });
+    frame.SetDataFileImport([&frame, &doc](const QString& path) { RunImport(frame, doc, path); });
     frame.SetCommandHandler(ID_SETT_ENV, [&frame, &doc] { RunEnvironment(frame, doc); });
     frame.SetCommandHandler(ID_SET_SERIAL, [&frame, &doc] { RunSerial(frame, doc); });
 }

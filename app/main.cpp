@@ -3,15 +3,45 @@
 #include "support/QtJapaneseTexts.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTranslator>
+
+#include <cstdio>
+
+namespace {
+
+void Print(std::FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
+    // The command line is read before the application object exists, so
+    // that help, version and usage errors need no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    CAppOptions options = CAppOptions::FromCommandLine(arguments);
+    switch (options.request) {
+    case CAppOptions::Request::help: Print(stdout, CAppOptions::HelpText()); return 0;
+    case CAppOptions::Request::version: Print(stdout, CAppOptions::VersionText()); return 0;
+    case CAppOptions::Request::usageError:
+        Print(stderr, options.usageError + QLatin1Char('\n') + CAppOptions::UsageHint());
+        return 2;
+    case CAppOptions::Request::run: break;
+    }
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KVZView"));
     UseInterfaceFont();
     const std::unique_ptr<QTranslator> qtTexts = InstallQtJapaneseTexts();
-    CKVZViewApp viewer(CAppOptions::FromCommandLine(QApplication::arguments()));
+    options.programDir = QCoreApplication::applicationDirPath();
+    options.exeName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    CKVZViewApp viewer(options);
     if (!viewer.InitInstance())
         return 1;
     const int result = QApplication::exec();

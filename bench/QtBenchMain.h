@@ -1,7 +1,10 @@
 #pragma once
 // The main of a benchmark program that needs widgets: an offscreen Qt
-// application (unless a platform is chosen), the data made before any timing
-// starts, then the benchmarks the command line selects.
+// application (unless a platform is chosen) on which a message box is fatal,
+// the data made before any timing starts, then the benchmarks the command
+// line selects.
+#include "tests/common/MessageBoxGuard.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -12,6 +15,10 @@ inline int RunQtBenchmarks(int argc, char** argv, const std::function<void()>& p
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Nobody answers a message box in a benchmark: it ends the program.
+    MessageBoxGuard::Install([](const QString& text) {
+        qFatal("a message box in a benchmark: %s", qUtf8Printable(text));
+    });
     if (prepare)
         prepare();
     benchmark::Initialize(&argc, argv);

@@ -13,6 +13,7 @@
 #include "tools/Command.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -33,7 +34,9 @@ constexpr int kMillion = 1000000;
 // Rows every 15 minutes on all eight channels, an outage and its recovery
 // every 10,000 rows, and a trigger every 10 rows, every third group merged
 // with the trigger of another channel. The groups are laid out directly:
-// the grouping itself is quadratic by design and not what is measured.
+// the grouping itself is quadratic by design and not what is measured. The
+// rows start after 2012, where the graphs' time axis begins (earlier times
+// would bring up the graph's notice).
 const CMeasure& BigMeasure(int rows)
 {
     static std::map<int, std::unique_ptr<CMeasure>> made;
@@ -42,7 +45,7 @@ const CMeasure& BigMeasure(int rows)
         return *measure;
     measure = std::make_unique<CMeasure>();
     CMeasure& m = *measure;
-    const CTimeEx start(2010, 1, 1, 0, 0, 0);
+    const CTimeEx start(2013, 1, 1, 0, 0, 0);
     m.m_tmStart = start;
     for (int ch = 0; ch < 8; ++ch)
         m.m_bChUse[ch] = 1;
@@ -151,6 +154,21 @@ void PaintScreen(benchmark::State& state)
 }
 BENCHMARK(PaintScreen<CViewIntvalSheet, 1008>)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaintScreen<CViewTriggerSheet, 1019>)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The viewer's CSV export (UTF-8, written atomically) of the shown interval
+// sheet, as 「CSVファイルに出力」 runs it once the file is chosen.
+void ExportIntervalCsv(benchmark::State& state)
+{
+    ShownPane<CViewIntvalSheet> shown(static_cast<int>(state.range(0)));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("interval.csv"));
+    for (auto _ : state) {
+        if (!shown.pane.ExportCsvTo(*shown.pane.List(CViewIntvalSheet::IDC_LIST_INTERVAL), path, CsvEncoding::utf8))
+            state.SkipWithError("export failed");
+    }
+    state.counters["MB"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
+}
+BENCHMARK(ExportIntervalCsv)->Arg(kMillion)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The viewer itself showing a million rows in the interval graph; then pane
 // mode 2 or 4. Counters: resident memory grown by the show and by the switch.

@@ -41,6 +41,11 @@ CDataFileDlg::CDataFileDlg(CCustomers& customers, const QString& caption, const 
     connect(cancel, &QPushButton::clicked, this, &CDataFileDlg::reject);
 }
 
+void CDataFileDlg::InsertBelowPrompt(QWidget* line)
+{
+    static_cast<QVBoxLayout*>(layout())->insertWidget(1, line);
+}
+
 void CDataFileDlg::OnInitDialog()
 {
     FillNames(m_pCustomers, m_customers);

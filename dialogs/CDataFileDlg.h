@@ -23,6 +23,8 @@ protected:
     virtual void OnDefaultButton() = 0;
 
     CCustomer& SelectedCustomer() { return m_customers.ElementAt(m_nCustomer); }
+    // Adds a line between the prompt and the two lists.
+    void InsertBelowPrompt(QWidget* line);
 
 private:
     void OnInitDialog() override;

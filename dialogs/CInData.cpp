@@ -6,6 +6,10 @@
 #include "support/MessageBoxes.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+
+#include <utility>
 
 CInData::CInData(CCustomers& customers, QWidget* parent)
     : CDataFileDlg(customers, QStringLiteral("データのインポート"), QStringLiteral("インポート先を選択してください"),
@@ -13,9 +17,30 @@ CInData::CInData(CCustomers& customers, QWidget* parent)
 {
 }
 
+void CInData::ChooseFile(const QString& path)
+{
+    m_strChosenFile = path;
+    if (!m_pChosenFile) {
+        m_pChosenFile = new QLabel(this);
+        m_pChosenFile->setObjectName(QStringLiteral("chosenFile"));
+        InsertBelowPrompt(m_pChosenFile);
+    }
+    m_pChosenFile->setText(QStringLiteral("ファイル：%1").arg(QFileInfo(path).fileName()));
+    m_pChosenFile->setToolTip(path);
+    m_pChosenFile->setVisible(!path.isEmpty());
+}
+
+QString CInData::TakeChosenFile()
+{
+    if (m_pChosenFile)
+        m_pChosenFile->hide();
+    return std::exchange(m_strChosenFile, QString());
+}
+
 void CInData::OnDefaultButton()
 {
-    const QString path = AskOpenPath();
+    const QString chosen = TakeChosenFile();
+    const QString path = chosen.isEmpty() ? AskOpenPath() : chosen;
     if (path.isEmpty())
         return;
     CMeasures imported;

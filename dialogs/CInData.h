@@ -9,6 +9,10 @@ class CInData : public CDataFileDlg {
 public:
     explicit CInData(CCustomers& customers, QWidget* parent = nullptr);
 
+    // A file handed to the viewer: the first 読込... reads it without asking
+    // (the dialog names it); later ones ask as usual. Empty: none.
+    void ChooseFile(const QString& path);
+
 signals:
     void Imported();
 
@@ -17,4 +21,8 @@ protected:
 
 private:
     QString AskOpenPath();
+    QString TakeChosenFile();
+
+    QString m_strChosenFile;
+    class QLabel* m_pChosenFile = nullptr;
 };

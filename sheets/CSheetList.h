@@ -33,6 +33,16 @@ public:
     virtual std::string CellText(const CMeasure& measure, int row, int column) const = 0;
     virtual Tint CellTint(const CMeasure& measure, int row, int column) const;
 
+    // The list as a table for spreadsheets (CSV, the clipboard): a header of
+    // full captions and records of fields. By default a record is a row as
+    // shown; a list whose rows are lines of one item (the trigger groups)
+    // makes one record of each item.
+    virtual std::vector<std::string> RecordHeader() const;
+    virtual int RecordCount(const CMeasure& measure) const;
+    virtual std::vector<std::string> Record(const CMeasure& measure, int record) const;
+    // The record a row is shown in; -1 for a row outside the list.
+    virtual int RecordOfRow(const CMeasure& measure, int row) const;
+
     int RowCount() const { return m_nRows; }
     int ColumnCount() const { return static_cast<int>(m_columns.size()); }
     const Column& ColumnAt(int column) const { return m_columns[static_cast<std::size_t>(column)]; }

@@ -155,8 +155,11 @@ void CSheetPane::ShowContextMenu(CxListCtrl* list, const QPoint& pos)
     QAction* copy = menu.addAction(QStringLiteral("コピー(&O)"), list, &CxListCtrl::CopySelectedRow);
     copy->setShortcut(QKeySequence::Copy);
     copy->setEnabled(!list->SelectedRowText().isEmpty());
+    AddContextCommands(menu);
     menu.exec(list->viewport()->mapToGlobal(pos));
 }
+
+void CSheetPane::AddContextCommands(QMenu&) {}
 
 void CSheetPane::ExportCsv()
 {
@@ -187,7 +190,7 @@ bool CSheetPane::ExportCsvTo(const CxListCtrl& list, const QString& path, CsvEnc
     if (!model)
         return false;
     std::string message;
-    if (SaveSheetCsv(path.toStdString(), model->List(), model->Measure(), encoding, message))
+    if (SaveSheetCsv(path.toStdString(), model->List(), model->Measure(), encoding, message) == CsvOutcome::written)
         return true;
     MessageBoxes::ShowError(this, QString::fromStdString(message));
     return false;

@@ -14,6 +14,7 @@ class CMeasure;
 
 class CxListCtrl;
 class QLabel;
+class QMenu;
 class QScrollArea;
 
 // What the two sheet panes share: a form of numbered controls (statics,
@@ -61,6 +62,8 @@ protected:
 
     void OnHint(std::uint32_t hint, void* object) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Commands a pane adds to its lists' context menu after the common ones.
+    virtual void AddContextCommands(QMenu& menu);
 
     SheetHeading Heading() const;
     // How a list's model reads the measurement shown when it asks.

@@ -30,8 +30,10 @@ void CTriggerList::Rebuild(const CMeasure& measure)
     AddColumn("検出時間", "検出時間", 100, Align::left);
     AddColumn("検出OFF時間", "検出OFF時間", 100, Align::left);
     AddColumn("", "", 60, Align::center);
+    m_channels.clear();
     for (int n = 0; measure.GetUsedChannel(n) >= 0; ++n) {
-        const std::string channel = ChannelCaption(measure.GetUsedChannel(n));
+        m_channels.push_back(measure.GetUsedChannel(n));
+        const std::string channel = ChannelCaption(m_channels.back());
         AddColumn(channel, channel, 75, Align::right);
     }
     const CTriggerGrps& groups = GroupsOf(measure, m_nOrder);
@@ -108,4 +110,48 @@ CSheetList::Tint CTriggerList::CellTint(const CMeasure& measure, int row, int co
     if (line == 2 && column >= colFirstChannel)
         return kTimesTint;
     return std::nullopt;
+}
+
+std::vector<std::string> CTriggerList::RecordHeader() const
+{
+    std::vector<std::string> fields = {"検出時間", "検出OFF時間"};
+    for (const int ch : m_channels) {
+        for (const char* field : {" 検出値", " 最大値", " 検出時刻", " 検出"})
+            fields.push_back(ChannelCaption(ch) + field);
+    }
+    return fields;
+}
+
+int CTriggerList::RecordCount(const CMeasure& measure) const
+{
+    return RowCount() == 0 ? 0 : GroupsOf(measure, m_nOrder).GetSize();
+}
+
+std::vector<std::string> CTriggerList::Record(const CMeasure& measure, int record) const
+{
+    const CTriggerGrps& groups = GroupsOf(measure, m_nOrder);
+    if (record < 0 || record >= groups.GetSize())
+        return {};
+    const CTriggerGrp& group = groups.GetAt(record);
+    const auto fullTime = [](const CTimeEx& time) { return time.IsValid() ? FormatYmdHms(time) : std::string(); };
+    std::vector<std::string> fields = {fullTime(group.m_tmOccur), fullTime(group.m_tmRecover)};
+    fields.reserve(2 + 4 * m_channels.size());
+    for (const int ch : m_channels) {
+        const bool detecting = IsDetecting(group, ch);
+        // A merged group has a detection time per channel; another group's
+        // time belongs to its detecting channel.
+        const CTimeEx& detected = group.m_bMerged == 1 ? group.m_tmOccurCh[ch] : group.m_tmOccur;
+        const bool timed = (group.m_bMerged == 1 || detecting) && detected.IsValid();
+        fields.push_back(OccurValueText(group, ch));
+        fields.push_back(RecoverValueText(group, ch));
+        fields.push_back(timed ? FormatHms(detected) : std::string());
+        fields.push_back(detecting ? "*" : "");
+    }
+    return fields;
+}
+
+int CTriggerList::RecordOfRow(const CMeasure& measure, int row) const
+{
+    int line = 0;
+    return LocateRow(GroupsOf(measure, m_nOrder), row, line);
 }

@@ -5,6 +5,9 @@
 #include "sheets/CxListCtrl.h"
 #include "store/CKVZViewDoc.h"
 
+#include <QActionGroup>
+#include <QMenu>
+
 namespace {
 
 using FC = CSheetPane::FormControl;
@@ -20,6 +23,9 @@ const FC kForm[] = {
     {1064, FC::text, "トリガーデータ（mA）", QRect(8, 150, 300, 16), 0},
     {1019, FC::movableList, "トリガーデータ", QRect(8, 168, 744, 386), FC::grow},
 };
+
+// The orders of m_nTrigOrder, in its numbering.
+const char* const kOrderTexts[] = {"標準", "受信順", "時間順"};
 
 }  // namespace
 
@@ -45,4 +51,28 @@ void CViewTriggerSheet::RefreshSheet()
     RebuildColumns();
     const CMeasure& measure = GetDocument().ShownMeasure();
     SetStatics(TriggerStatics(Heading(), measure, CTriggerList::GroupsOf(measure, m_trigger->Order())));
+}
+
+void CViewTriggerSheet::FillOrderMenu(QMenu& menu)
+{
+    auto* orders = new QActionGroup(&menu);
+    for (int order = 0; order < 3; ++order) {
+        QAction* action = menu.addAction(QString::fromUtf8(kOrderTexts[order]), this,
+                                         [this, order] { ChooseOrder(order); });
+        action->setCheckable(true);
+        action->setChecked(GetDocument().m_nTrigOrder == order);
+        orders->addAction(action);
+    }
+}
+
+void CViewTriggerSheet::ChooseOrder(int order)
+{
+    GetDocument().m_nTrigOrder = order;
+    RefreshSheet();
+}
+
+void CViewTriggerSheet::AddContextCommands(QMenu& menu)
+{
+    menu.addSeparator();
+    FillOrderMenu(*menu.addMenu(QString::fromUtf8(kOrderMenuText)));
 }

@@ -2,6 +2,7 @@
 #include "sheets/CSheetPane.h"
 
 class CTriggerList;
+class QMenu;
 
 // The trigger sheet (form 312): the summary with every channel's trigger
 // setting and the trigger list 1019 in the order chosen in the document when
@@ -15,6 +16,16 @@ public:
 
     void RefreshSheet() override;
     void RebuildColumns();
+
+    static constexpr const char* kOrderMenuText = "並び順";
+    // Fills menu with 標準, 受信順 and 時間順 as checkable items, the
+    // document's order checked; choosing one is ChooseOrder.
+    void FillOrderMenu(QMenu& menu);
+    // Sets the document's trigger order and shows it at once.
+    void ChooseOrder(int order);
+
+protected:
+    void AddContextCommands(QMenu& menu) override;
 
 private:
     CTriggerList* m_trigger;  // owned by the list's model

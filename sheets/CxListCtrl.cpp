@@ -59,7 +59,7 @@ QString CxListCtrl::SelectedRowText() const
     const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
     if (!m_model || rows.isEmpty())
         return {};
-    return QString::fromStdString(SheetRowTsv(m_model->List(), m_model->Measure(), rows.front().row()));
+    return QString::fromStdString(SheetRecordTsv(m_model->List(), m_model->Measure(), rows.front().row()));
 }
 
 void CxListCtrl::CopySelectedRow() const

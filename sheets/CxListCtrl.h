@@ -5,7 +5,8 @@ class CSheetModel;
 
 // A sheet's list: rows 16 pixels high, one row selected at a time and shown
 // selected even without the focus, grid lines, no sorting. Ctrl+C puts the
-// selected row with the header line on the clipboard as tab-separated text.
+// record of the selected row (the row, or the whole trigger group it belongs
+// to) with the header line on the clipboard as tab-separated text.
 class CxListCtrl : public QTableView {
     Q_OBJECT
 public:
@@ -18,7 +19,8 @@ public:
     CSheetModel* SheetModel() const { return m_model; }
     // Takes the columns and rows anew from the document and shows the first row.
     void Rebuild();
-    // Header line and selected row as tab-separated text; empty without a selection.
+    // Header line and the selected row's record as tab-separated text; empty
+    // without a selection.
     QString SelectedRowText() const;
     void CopySelectedRow() const;
 

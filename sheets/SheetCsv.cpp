@@ -10,22 +10,8 @@
 
 namespace {
 
-std::vector<std::string> HeaderFields(const CSheetList& list)
-{
-    std::vector<std::string> fields;
-    for (int c = 0; c < list.ColumnCount(); ++c)
-        fields.push_back(list.ColumnAt(c).csvName);
-    return fields;
-}
-
-std::vector<std::string> RowFields(const CSheetList& list, const CMeasure& measure, int row)
-{
-    std::vector<std::string> fields;
-    fields.reserve(static_cast<std::size_t>(list.ColumnCount()));
-    for (int c = 0; c < list.ColumnCount(); ++c)
-        fields.push_back(list.CellText(measure, row, c));
-    return fields;
-}
+// Records between two progress reports.
+constexpr int kProgressRecords = 4096;
 
 std::string Join(const std::vector<std::string>& fields, char separator)
 {
@@ -51,8 +37,9 @@ bool Emit(const std::string& utf8, CsvEncoding encoding, const CsvSink& sink)
 }
 
 // Ends an atomic write that must leave the old file in place.
-struct Unrepresentable : std::runtime_error {
-    Unrepresentable() : std::runtime_error("unrepresentable text") {}
+struct Abandoned : std::runtime_error {
+    explicit Abandoned(CsvOutcome why) : std::runtime_error("CSV abandoned"), outcome(why) {}
+    CsvOutcome outcome;
 };
 
 }  // namespace
@@ -81,42 +68,53 @@ std::string CsvLine(const std::vector<std::string>& fields)
     return line + "\r\n";
 }
 
-bool WriteSheetCsv(const CSheetList& list, const CMeasure& measure, CsvEncoding encoding, const CsvSink& sink)
+CsvOutcome WriteSheetCsv(const CSheetList& list, const CMeasure& measure, CsvEncoding encoding, const CsvSink& sink,
+                         const CsvProgress& progress)
 {
-    if (!Emit(CsvLine(HeaderFields(list)), encoding, sink))
-        return false;
-    for (int r = 0; r < list.RowCount(); ++r) {
-        if (!Emit(CsvLine(RowFields(list, measure, r)), encoding, sink))
-            return false;
+    if (!Emit(CsvLine(list.RecordHeader()), encoding, sink))
+        return CsvOutcome::unrepresentable;
+    const int records = list.RecordCount(measure);
+    for (int r = 0; r < records; ++r) {
+        if (progress && r % kProgressRecords == 0 && !progress(r, records))
+            return CsvOutcome::cancelled;
+        if (!Emit(CsvLine(list.Record(measure, r)), encoding, sink))
+            return CsvOutcome::unrepresentable;
     }
-    return true;
+    return CsvOutcome::written;
 }
 
-bool SaveSheetCsv(const std::string& path, const CSheetList& list, const CMeasure& measure, CsvEncoding encoding,
-                  std::string& message)
+CsvOutcome SaveSheetCsv(const std::string& path, const CSheetList& list, const CMeasure& measure,
+                        CsvEncoding encoding, std::string& message, const CsvProgress& progress)
 {
     const std::string name = std::filesystem::path(path).filename().string();
     if (!Cp932::IsRepresentable(name)) {
         message = "ファイル名「" + name + "」には Shift_JIS で表せない文字があります。\n別の名前を指定してください。";
-        return false;
+        return CsvOutcome::unrepresentable;
     }
     try {
         WriteFileAtomically(path, [&](CArchive& ar) {
             const auto sink = [&ar](std::string_view bytes) { ar.WriteBytes(bytes.data(), bytes.size()); };
-            if (!WriteSheetCsv(list, measure, encoding, sink))
-                throw Unrepresentable();
+            if (encoding == CsvEncoding::utf8)
+                sink(kUtf8ByteOrderMark);
+            const CsvOutcome outcome = WriteSheetCsv(list, measure, encoding, sink, progress);
+            if (outcome != CsvOutcome::written)
+                throw Abandoned(outcome);
         });
-    } catch (const Unrepresentable&) {
-        message = "Shift_JIS で表せない文字があるため出力できません。\nUTF-8 で出力してください。";
-        return false;
+    } catch (const Abandoned& abandoned) {
+        if (abandoned.outcome == CsvOutcome::unrepresentable)
+            message = "Shift_JIS で表せない文字があるため出力できません。\nUTF-8 で出力してください。";
+        return abandoned.outcome;
     } catch (const std::exception& e) {
         message = "CSVファイルに出力できませんでした。\n" + path + "\n" + e.what();
-        return false;
+        return CsvOutcome::failed;
     }
-    return true;
+    return CsvOutcome::written;
 }
 
-std::string SheetRowTsv(const CSheetList& list, const CMeasure& measure, int row)
+std::string SheetRecordTsv(const CSheetList& list, const CMeasure& measure, int row)
 {
-    return Join(HeaderFields(list), '\t') + '\n' + Join(RowFields(list, measure, row), '\t') + '\n';
+    const int record = list.RecordOfRow(measure, row);
+    if (record < 0)
+        return {};
+    return Join(list.RecordHeader(), '\t') + '\n' + Join(list.Record(measure, record), '\t') + '\n';
 }

@@ -171,26 +171,35 @@ void CStoreFile::CopyAside(const std::string& path)
         Report("データファイルの控えを作れませんでした\n" + copy + "\n" + ec.message());
 }
 
+CStoreFile::ReadResult CStoreFile::ReadFile(const std::string& path, CStoreData& data)
+{
+    CxFileHandle file;
+    if (OpenFileRetry(path, file, O_RDONLY, ShareMode::denyWrite, std::chrono::milliseconds(0)) != 0)
+        return {Failure::unreadable, "ファイルを開くことが出来ません"};
+    try {
+        CArchive ar(file, FileSize(file));
+        return ReadStore(ar, data);
+    } catch (const std::exception& e) {
+        return {Failure::unreadable, e.what()};
+    }
+}
+
 bool CStoreFile::Load(const std::string& path, CStoreData& data)
 {
-    ReadResult result;
-    CxFileHandle file;
-    if (OpenFileRetry(path, file, O_RDONLY, ShareMode::denyWrite, std::chrono::milliseconds(0)) != 0) {
-        result = {Failure::unreadable, "ファイルを開くことが出来ません"};
-    } else {
-        try {
-            CArchive ar(file, FileSize(file));
-            result = ReadStore(ar, data);
-        } catch (const std::exception& e) {
-            result = {Failure::unreadable, e.what()};
-        }
-    }
+    const ReadResult result = ReadFile(path, data);
     if (result.ok())
         return true;
-    file.Close();
     CopyAside(path);
     Report(FailureMessage(result, path));
     return false;
+}
+
+bool CStoreFile::Read(const std::string& path, CStoreData& data)
+{
+    const ReadResult result = ReadFile(path, data);
+    if (!result.ok())
+        Report(FailureMessage(result, path));
+    return result.ok();
 }
 
 bool CStoreFile::Save(const std::string& path, CStoreData& data)

@@ -38,6 +38,9 @@ public:
     // recover is lost when the store is saved again, then the failure is
     // reported through ErrorReporter(). True when the whole file was read.
     static bool Load(const std::string& path, CStoreData& data);
+    // Reads a store file the user hands over to take data from: a failure
+    // is reported, nothing is copied; true when the whole file was read.
+    static bool Read(const std::string& path, CStoreData& data);
     // Replaces the store file at path atomically: it names either the old
     // or the new store at every moment. A failure is reported and leaves
     // the old file; true when saved.
@@ -50,6 +53,7 @@ public:
     static std::string DamagedCopyName(const std::string& path, std::time_t now);
 
 private:
+    static ReadResult ReadFile(const std::string& path, CStoreData& data);
     static void SerializeSettings(CArchive& ar, CStoreData& data);
     static void SerializeCustomers(CArchive& ar, CCustomers& customers);
     static void ReadCustomer(CArchive& ar, CCustomer& customer);

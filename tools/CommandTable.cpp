@@ -24,11 +24,39 @@ constexpr Command kCommands[] = {
     {"receive", "kvztool receive DEVICE-OR-NUMBER [--baud N --data-bits N --parity N --stop-bits N --flow N] OUT.DAT [--name NAME]", &RunReceive},
 };
 
-void PrintUsage(std::ostream& err)
+void PrintUsage(std::ostream& stream)
 {
-    err << "usage:\n";
+    stream << "usage:\n";
     for (const Command& command : kCommands)
-        err << "  " << command.usage << '\n';
+        stream << "  " << command.usage << '\n';
+    stream << "  kvztool help [COMMAND]\n"
+              "  kvztool --version\n";
+}
+
+const Command* FindCommand(const std::string& name)
+{
+    for (const Command& command : kCommands) {
+        if (name == command.name)
+            return &command;
+    }
+    return nullptr;
+}
+
+// "kvztool help" and "kvztool help COMMAND".
+int RunHelp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    if (args.size() < 2) {
+        PrintUsage(out);
+        return exitOk;
+    }
+    const Command* command = FindCommand(args[1]);
+    if (!command || args.size() > 2) {
+        err << "kvztool: unknown command: " << args[1] << '\n';
+        PrintUsage(err);
+        return exitUsage;
+    }
+    out << "usage: " << command->usage << '\n';
+    return exitOk;
 }
 
 } // namespace
@@ -40,13 +68,19 @@ std::span<const Command> CommandTable()
 
 int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    if (!args.empty()) {
-        for (const Command& command : kCommands) {
-            if (args[0] == command.name)
-                return command.run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
-        }
-        err << "kvztool: unknown command: " << args[0] << '\n';
+    if (args.empty()) {
+        PrintUsage(err);
+        return exitUsage;
     }
+    if (args[0] == "help" || args[0] == "--help" || args[0] == "-h")
+        return RunHelp(args, out, err);
+    if (args[0] == "--version") {
+        out << "kvztool " << KVZ_VERSION << '\n';
+        return exitOk;
+    }
+    if (const Command* command = FindCommand(args[0]))
+        return command->run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+    err << "kvztool: unknown command: " << args[0] << '\n';
     PrintUsage(err);
     return exitUsage;
 }

@@ -164,7 +164,8 @@ int RunSheet(const std::vector<std::string>& args, std::ostream& out, std::ostre
         PrintJson(*list, measure, Summary(options, heading, measure), out);
         return exitOk;
     }
-    if (!WriteSheetCsv(*list, measure, options.encoding, [&out](std::string_view bytes) { out << bytes; }))
+    const auto sink = [&out](std::string_view bytes) { out << bytes; };
+    if (WriteSheetCsv(*list, measure, options.encoding, sink) != CsvOutcome::written)
         return Failure(options, "kvztool sheet: a text has no code page 932 form", out, err);
     return exitOk;
 }

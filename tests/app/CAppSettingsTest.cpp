@@ -161,6 +161,8 @@ TEST(AppSettingsPlacement, NormalRectangleFallsBackWhenNeitherCornerIsOnScreen)
 #include "app/CKVZViewApp.h"
 
 #include <QStandardPaths>
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -171,6 +173,17 @@ TEST(AppHomeFolder, OptionThenProgramFolderThenApplicationData)
     EXPECT_EQ(CKVZViewApp::ResolveHomeDir(QString(), program.path()), program.path());
     EXPECT_EQ(CKVZViewApp::ResolveHomeDir(QString(), QStringLiteral("/nonexistent/program/folder")),
               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
+TEST(AppHomeFolder, AnInstalledProgramNeverUsesItsOwnFolder)
+{
+    QTemporaryDir prefix;
+    ASSERT_TRUE(QDir(prefix.path()).mkpath(QStringLiteral("bin")));
+    const QString bin = QDir(prefix.path()).filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QFileInfo(bin).isWritable());  // as /usr/bin is for root
+    EXPECT_EQ(CKVZViewApp::ResolveHomeDir(QString(), bin),
+              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    EXPECT_EQ(CKVZViewApp::ResolveHomeDir(QStringLiteral("/srv/kvz"), bin), QStringLiteral("/srv/kvz"));
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 #include "app/CAppSettings.h"
 #include "app/CKVZViewApp.h"
 #include "app/CMainFrame.h"
+#include "app/CSingleInstance.h"
+#include "dialogs/CInData.h"
+#include "sheets/CViewTriggerSheet.h"
+#include "sheets/CxListCtrl.h"
+#include "model/DAT_measure.h"
 #include "model/IErrorReporter.h"
 #include "store/CKVZViewDoc.h"
 #include "store/CStoreFile.h"
@@ -12,6 +17,15 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDropEvent>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -22,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,6 +97,26 @@ protected:
     }
 
     CMainFrame& Frame() const { return *m_app->MainFrame(); }
+
+    // The customers of the store file on disk.
+    std::vector<std::string> StoredCustomerNames() const
+    {
+        CStoreData stored;
+        EXPECT_TRUE(CStoreFile::Load(AppSettings().m_strDataDir + "/KVZ.DAT", stored));
+        std::vector<std::string> names;
+        for (int i = 0; i < stored.m_customers.GetCount(); ++i)
+            names.push_back(stored.m_customers.GetAt(i).m_strName);
+        return names;
+    }
+
+    // Runs the event loop until condition holds (at most 10 s).
+    static bool WaitUntil(const std::function<bool()>& condition)
+    {
+        QDeadlineTimer deadline(10000);
+        while (!condition() && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        return condition();
+    }
     CKVZViewDoc& Doc() const { return *m_app->Document(); }
 
     CMeasure MeasureWithRows(int rows) const
@@ -343,6 +379,122 @@ TEST_F(MainFrameTest, TriggerSheetOrderChordsSetTheOrderWithTheirMessage)
     }
 }
 
+// 並び順 in the 表示 menu and in the trigger list's context menu: the check
+// mark follows the order however it was set, a choice shows at once.
+TEST_F(MainFrameTest, TriggerOrderMenusCheckTheOrderAndApplyItAtOnce)
+{
+    Start();
+    CMeasure measure = MeasureWithRows(2);
+    // Two triggers that recover together: one group in the standard order, two otherwise.
+    for (int ch = 0; ch < 2; ++ch) {
+        CTrigger trigger;
+        trigger.m_nNo = ch + 1;
+        trigger.m_nChOccur = trigger.m_nChRecover = ch + 1;
+        trigger.m_tmOccur = CTimeEx(2024, 5, 1, 10, ch, 0);
+        trigger.m_tmRecover = CTimeEx(2024, 5, 1, 10, 5, 0);
+        measure.m_triggers.Add(trigger);
+    }
+    measure.m_bChUse[1] = 1;
+    measure.BuildTriggersTm();
+    measure.BuildGrpStd(true, nullptr);
+    measure.BuildGrpRecv();
+    measure.BuildGrpTime();
+    AddMeasure("需要家", "測定", measure);
+    Frame().RefreshDialogBar();
+    Frame().OnShow();
+    Frame().Action(ID_VIEW_TRIG_SHEET)->trigger();
+    auto* sheet = qobject_cast<CViewTriggerSheet*>(Frame().Splitter().View(1, CMainFrame::kViewTriggerSheet));
+    ASSERT_NE(sheet, nullptr);
+    QAbstractItemModel* rows = sheet->List(CViewTriggerSheet::IDC_LIST_TRIGGER)->model();
+    ASSERT_EQ(rows->rowCount(), 3);
+
+    auto* orders = Frame().findChild<QMenu*>(QStringLiteral("TriggerOrder"));
+    ASSERT_NE(orders, nullptr);
+    const auto checked = [orders] {
+        emit orders->aboutToShow();
+        QStringList texts;
+        QString on;
+        for (QAction* action : orders->actions()) {
+            texts << action->text();
+            if (action->isChecked())
+                on = action->text();
+        }
+        EXPECT_EQ(texts, (QStringList{QStringLiteral("標準"), QStringLiteral("受信順"), QStringLiteral("時間順")}));
+        return on;
+    };
+    EXPECT_EQ(checked(), QStringLiteral("標準"));
+    EXPECT_EQ(orders->title(), QStringLiteral("並び順"));
+
+    for (QShortcut* shortcut : Frame().findChildren<QShortcut*>()) {
+        if (shortcut->key() == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D))
+            emit shortcut->activated();
+    }
+    EXPECT_EQ(checked(), QStringLiteral("時間順"));
+    EXPECT_EQ(rows->rowCount(), 3);  // a chord's order shows at the next refresh
+
+    m_reporter.m_messages.clear();
+    checked();
+    orders->actions().at(1)->trigger();
+    EXPECT_EQ(Doc().m_nTrigOrder, 1);
+    EXPECT_EQ(rows->rowCount(), 4);
+    EXPECT_TRUE(m_reporter.m_messages.empty());
+    EXPECT_EQ(checked(), QStringLiteral("受信順"));
+
+    // The context menu of the list holds the same items.
+    QStringList contextItems;
+    QImage contextPicture;
+    CxListCtrl* list = sheet->List(CViewTriggerSheet::IDC_LIST_TRIGGER);
+    QTimer::singleShot(0, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(popup, nullptr);
+        for (QAction* action : popup->actions()) {
+            if (action->menu()) {
+                emit action->menu()->aboutToShow();
+                for (QAction* item : action->menu()->actions())
+                    contextItems << item->text() + (item->isChecked() ? QStringLiteral("*") : QString());
+                action->menu()->popup(popup->mapToGlobal(popup->actionGeometry(action).topRight()));
+                QApplication::processEvents();
+                const int top = popup->actionGeometry(action).top();
+                contextPicture = QImage(popup->width() + action->menu()->width(),
+                                        std::max(popup->height(), top + action->menu()->height()), QImage::Format_RGB32);
+                contextPicture.fill(Qt::white);
+                QPainter painter(&contextPicture);
+                painter.drawPixmap(0, 0, popup->grab());
+                painter.drawPixmap(popup->width(), top, action->menu()->grab());
+                action->menu()->close();
+            }
+        }
+        popup->close();
+    });
+    emit list->customContextMenuRequested(QPoint(10, 10));
+    EXPECT_EQ(contextItems, (QStringList{QStringLiteral("標準"), QStringLiteral("受信順*"), QStringLiteral("時間順")}));
+
+    const QString pictures = qEnvironmentVariable("KVZ_PICTURES");
+    if (!pictures.isEmpty()) {
+        QMenu* view = nullptr;
+        for (QAction* action : Frame().menuBar()->actions()) {
+            if (action->text() == QStringLiteral("表示(&V)"))
+                view = action->menu();
+        }
+        ASSERT_NE(view, nullptr);
+        view->popup(QPoint(0, 0));
+        orders->popup(QPoint(view->width(), view->actionGeometry(orders->menuAction()).top()));
+        QApplication::processEvents();
+        const int top = view->actionGeometry(orders->menuAction()).top();
+        QImage both(view->width() + orders->width(), std::max(view->height(), top + orders->height()),
+                    QImage::Format_RGB32);
+        both.fill(Qt::white);
+        QPainter painter(&both);
+        painter.drawPixmap(0, 0, view->grab());
+        painter.drawPixmap(view->width(), top, orders->grab());
+        painter.end();
+        EXPECT_TRUE(both.save(QDir(pictures).filePath(QStringLiteral("menu-view-order.png"))));
+        EXPECT_TRUE(contextPicture.save(QDir(pictures).filePath(QStringLiteral("menu-trigger-context.png"))));
+        orders->close();
+        view->close();
+    }
+}
+
 TEST_F(MainFrameTest, StatusBarPromptsAndToolTipsCarryTheCommandTexts)
 {
     Start();
@@ -354,37 +506,124 @@ TEST_F(MainFrameTest, StatusBarPromptsAndToolTipsCarryTheCommandTexts)
     EXPECT_FALSE(Frame().Action(ID_VIEW_TRIG_SHEET)->icon().isNull());
 }
 
-TEST_F(MainFrameTest, StoreNamedOnTheCommandLineSeedsAMissingStore)
-{
-    Start(ForeignStore("持ち込み"));
-    ASSERT_EQ(Frame().CustomerCombo()->count(), 1);
-    EXPECT_EQ(Frame().CustomerCombo()->currentText(), QStringLiteral("持ち込み"));
-    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("KVZ.DAT - ゾルテカビュー"));
-}
-
-TEST_F(MainFrameTest, StoreNamedOnTheCommandLineGivesWayToTheStoreFile)
+// Opening a store file, whichever way, merges it after the question and
+// saves the store at once; the store file at the fixed path survives exit.
+TEST_F(MainFrameTest, StoreNamedOnTheCommandLineIsMergedIntoTheStore)
 {
     CStoreData stored;
     stored.m_customers.ElementAt(stored.m_customers.FindOrAdd("保存済み")).m_strName = "保存済み";
     ASSERT_TRUE(QDir().mkpath(m_home.filePath(QStringLiteral("DATA"))));
     ASSERT_TRUE(CStoreFile::Save(m_home.filePath(QStringLiteral("DATA/KVZ.DAT")).toStdString(), stored));
-    Start(ForeignStore("持ち込み"));
-    ASSERT_EQ(Frame().CustomerCombo()->count(), 1);
-    EXPECT_EQ(Frame().CustomerCombo()->currentText(), QStringLiteral("保存済み"));
-}
-
-TEST_F(MainFrameTest, DroppedStoreReplacesTheStoreInMemoryOnly)
-{
-    Start();
-    ASSERT_TRUE(Frame().OpenDocumentFile(ForeignStore("落とした")));
-    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("other.kzv - ゾルテカビュー"));
-    EXPECT_EQ(Frame().CustomerCombo()->currentText(), QStringLiteral("落とした"));
+    const QString file = ForeignStore("持ち込み");
+    MessageAnswer answers({QMessageBox::Yes, QMessageBox::Ok});
+    Start(file);
+    ASSERT_TRUE(WaitUntil([&] { return answers.Count() == 2; }));
+    EXPECT_EQ(answers.Text(0), QStringLiteral("このファイルのデータを取り込みますか？\n") + file);
+    EXPECT_EQ(answers.Icon(0), QMessageBox::Question);
+    EXPECT_EQ(answers.Text(1), QStringLiteral("データを取り込みました\n追加した需要家：1 件\n追加した測定名称：0 件\n"
+                                              "追加した測定：0 件\n既にあるため取り込まなかった測定：0 件"));
+    EXPECT_EQ(answers.Icon(1), QMessageBox::Information);
+    EXPECT_EQ(Frame().CustomerCombo()->count(), 2);
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("KVZ.DAT - ゾルテカビュー"));
+    EXPECT_EQ(StoredCustomerNames(), (std::vector<std::string>{"持ち込み", "保存済み"}));  // saved at once, in key order
 
     Frame().close();
-    CKVZViewDoc reread(AppSettings().m_strDataDir);
-    ASSERT_TRUE(reread.OnOpenDocument(reread.StorePath()));
-    ASSERT_EQ(reread.m_customers.GetCount(), 1);
-    EXPECT_EQ(reread.m_customers.GetAt(0).m_strName, "落とした");
+    EXPECT_EQ(StoredCustomerNames(), (std::vector<std::string>{"持ち込み", "保存済み"}));
+}
+
+TEST_F(MainFrameTest, DroppedStoreIsMergedOnlyWhenTheUserSaysSo)
+{
+    Start();
+    AddMeasure("需要家", "測定", MeasureWithRows(2));
+    ASSERT_TRUE(Doc().CommitStore());
+    CStoreData other;
+    CCustomer& same = other.m_customers.ElementAt(other.m_customers.FindOrAdd("需要家"));
+    CMeasures& name = same.ElementAt(same.FindOrAdd("測定"));
+    CMeasure duplicate = MeasureWithRows(5);  // same start time: the store's own stays
+    name.ElementAt(name.FindOrAdd(duplicate.m_tmStart)) = duplicate;
+    CMeasure later = MeasureWithRows(3);
+    later.m_tmStart = CTimeEx(2024, 6, 1, 0, 0, 0);
+    name.ElementAt(name.FindOrAdd(later.m_tmStart)) = later;
+    const QString file = m_home.filePath(QStringLiteral("落とした.kzv"));
+    ASSERT_TRUE(CStoreFile::Save(file.toStdString(), other));
+
+    const auto dropFile = [this, &file] {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(file)});
+        // A drop goes where the drag entered and was taken.
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&Frame(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent event(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&Frame(), &event);
+    };
+    {
+        MessageAnswer no(QMessageBox::No);
+        dropFile();
+        ASSERT_TRUE(WaitUntil([&] { return no.Count() == 1; }));
+    }
+    EXPECT_EQ(Doc().m_customers.GetAt(0).GetAt(0).GetCount(), 1);
+
+    MessageAnswer yes({QMessageBox::Yes, QMessageBox::Ok});
+    dropFile();
+    ASSERT_TRUE(WaitUntil([&] { return yes.Count() == 2; }));
+    EXPECT_TRUE(yes.Text(1).contains(QStringLiteral("追加した測定：1 件\n既にあるため取り込まなかった測定：1 件")));
+    const CMeasures& merged = Doc().m_customers.GetAt(0).GetAt(0);
+    ASSERT_EQ(merged.GetCount(), 2);
+    EXPECT_EQ(merged.GetAt(0).m_intervals.GetCount(), 2);
+    EXPECT_EQ(merged.GetAt(1).m_intervals.GetCount(), 3);
+    EXPECT_EQ(Frame().MeasureCombo()->count(), 2);
+}
+
+TEST_F(MainFrameTest, SecondStartHandsItsFileToTheRunningWindow)
+{
+    Start();
+    const QString file = ForeignStore("二つ目から");
+    MessageAnswer answers({QMessageBox::Yes, QMessageBox::Ok});
+    CSingleInstance second(m_home.path());
+    ASSERT_TRUE(second.SignalRunningInstance(file));
+    ASSERT_TRUE(WaitUntil([&] { return answers.Count() == 2; }));
+    EXPECT_EQ(StoredCustomerNames(), std::vector<std::string>{"二つ目から"});
+}
+
+TEST_F(MainFrameTest, MeasurementDataFileOpensTheImportWithThatFileChosen)
+{
+    Start();
+    AddMeasure("需要家", "既存", MeasureWithRows(1));
+    CMeasures exported;
+    exported.m_strName = "持ち込み測定";
+    const CMeasure measure = MeasureWithRows(2);
+    exported.ElementAt(exported.FindOrAdd(measure.m_tmStart)) = measure;
+    const QString file = m_home.filePath(QStringLiteral("DAT_202405011000.DAT"));
+    ASSERT_TRUE(DataFileSerialize(file.toStdString(), exported, true));
+
+    QString named;
+    MessageAnswer done(QMessageBox::Ok);
+    ModalWatch<CInData> import([&named](CInData* dialog) {
+        const auto* chosen = dialog->findChild<QLabel*>(QStringLiteral("chosenFile"));
+        named = chosen && chosen->isVisible() ? chosen->text() : QString();
+        FindControl<QPushButton>(*dialog, 1)->click();
+        dialog->reject();
+    });
+    Frame().OpenFile(file);
+    EXPECT_EQ(named, QStringLiteral("ファイル：DAT_202405011000.DAT"));
+    EXPECT_EQ(done.Text(), QStringLiteral("正常に読み込みました"));
+    EXPECT_EQ(Doc().m_customers.GetAt(0).GetCount(), 2);
+}
+
+TEST_F(MainFrameTest, FileThatIsNeitherKindIsRefusedWithAMessage)
+{
+    Start();
+    const QString file = m_home.filePath(QStringLiteral("notes.kzv"));
+    QFile text(file);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("plain text");
+    text.close();
+    Frame().OpenFile(file);
+    ASSERT_EQ(m_reporter.m_messages.size(), 1u);
+    EXPECT_EQ(m_reporter.m_messages[0].text,
+              "ストアファイルでも測定データファイルでもないため、開けません\n" + file.toStdString());
+    EXPECT_EQ(m_reporter.m_messages[0].icon, IErrorReporter::Icon::Error);
 }
 
 TEST_F(MainFrameTest, NewDocumentKeepsTheStoreUnderTheDefaultTitle)
@@ -408,8 +647,10 @@ TEST_F(MainFrameTest, OpeningAStoreRemembersItsFolderInTheProfile)
             dialog->selectFile(store);
             QMetaObject::invokeMethod(dialog, "accept");
         });
+        MessageAnswer merge({QMessageBox::Yes, QMessageBox::Ok});
         Frame().Action(ID_FILE_OPEN)->trigger();
         ASSERT_TRUE(answer.Seen());
+        EXPECT_EQ(merge.Count(), 2);
     }
     EXPECT_EQ(Profile("Folders", "Store"), folder);
     EXPECT_EQ(Frame().CustomerCombo()->currentText(), QStringLiteral("保管庫"));

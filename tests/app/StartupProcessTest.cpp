@@ -199,3 +199,62 @@ TEST_F(StartupTest, TerminationWhileTheStartReportsADamagedStoreStillEndsCleanly
 }
 
 }  // namespace
+
+namespace {
+
+struct ConsoleRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// The viewer with no display at all: no platform chosen, no X or Wayland.
+ConsoleRun RunWithoutDisplay(const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(environment);
+    process.start(kViewer, arguments);
+    EXPECT_TRUE(process.waitForFinished(kTimeoutMs));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+TEST(ViewerCommandLine, HelpAndVersionAnswerWithoutADisplay)
+{
+    for (const QString& option : {QStringLiteral("--help"), QStringLiteral("-h")}) {
+        const ConsoleRun help = RunWithoutDisplay({option});
+        EXPECT_EQ(help.status, 0) << option.toStdString();
+        EXPECT_TRUE(help.out.startsWith(QStringLiteral("使い方: kvzview"))) << help.out.toStdString();
+        EXPECT_TRUE(help.out.contains(QStringLiteral("--home DIR")));
+        EXPECT_EQ(help.err, QString());
+    }
+    for (const QString& option : {QStringLiteral("--version"), QStringLiteral("-v")}) {
+        const ConsoleRun version = RunWithoutDisplay({option});
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, QStringLiteral("kvzview 2.0.0.2\n"));
+    }
+}
+
+TEST(ViewerCommandLine, UsageErrorsSayOneLineAndPointToHelp)
+{
+    const struct {
+        QStringList arguments;
+        QString firstLine;
+    } cases[] = {
+        {{QStringLiteral("--frobnicate")}, QStringLiteral("kvzview: 不明なオプションです: --frobnicate")},
+        {{QStringLiteral("--home")}, QStringLiteral("kvzview: オプション --home の値がありません")},
+        {{QStringLiteral("a.kzv"), QStringLiteral("b.kzv")},
+         QStringLiteral("kvzview: ファイルは一つだけ指定できます: a.kzv b.kzv")},
+    };
+    for (const auto& c : cases) {
+        const ConsoleRun run = RunWithoutDisplay(c.arguments);
+        EXPECT_EQ(run.status, 2) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(run.out, QString());
+        EXPECT_EQ(run.err, c.firstLine + QStringLiteral("\n詳しくは kvzview --help を参照してください。\n"));
+    }
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 // Helpers for tests that drive real widgets offscreen: one application
 // object for the test program, and answering modal windows (message boxes,
 // nested dialogs) that the code under test runs with exec().
+#include "tests/common/MessageBoxGuard.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
@@ -32,6 +34,9 @@ inline QApplication& TestApp()
             qputenv("QT_QPA_PLATFORM", "offscreen");
         auto* created = new QApplication(argc, argv);
         QApplication::setApplicationDisplayName(QStringLiteral("KVZView"));
+        MessageBoxGuard::Install([](const QString& text) {
+            ADD_FAILURE() << "a message box nobody answers: " << text.toStdString();
+        });
         return created;
     }();
     return *app;
@@ -129,6 +134,7 @@ public:
     QMessageBox::Icon Icon(int i = 0) const { return i < int(m_icons.size()) ? m_icons[i] : QMessageBox::NoIcon; }
 
 private:
+    MessageBoxGuard::Answering m_answering;
     std::vector<QMessageBox::StandardButton> m_buttons;
     QStringList m_texts;
     std::vector<QMessageBox::Icon> m_icons;

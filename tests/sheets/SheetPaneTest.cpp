@@ -187,7 +187,7 @@ TEST_F(IntervalSheetTest, ExportWritesTheListTheUserWorkedInLast)
     fs::create_directories(dir);
     const fs::path path = dir / "停電.csv";
     ASSERT_TRUE(m_pane.ExportCsvTo(*m_pane.ActiveList(), QString::fromStdString(path.string()), CsvEncoding::utf8));
-    EXPECT_TRUE(ReadFileBytes(path).starts_with("日時,状態,CH1,CH3,CH6\r\n2024/05/01 00:05:00,停電,"));
+    EXPECT_TRUE(ReadFileBytes(path).starts_with("\xEF\xBB\xBF日時,状態,CH1,CH3,CH6\r\n2024/05/01 00:05:00,停電,"));
     fs::remove_all(dir);
 }
 
@@ -244,6 +244,28 @@ TEST_F(TriggerSheetTest, AnOrderChangeShowsAtTheNextRefresh)
     EXPECT_EQ(Model().data(Model().index(1, 0)).toString(), QStringLiteral("10:00:00"));
     EXPECT_EQ(Model().data(Model().index(3, 0)).toString(), QStringLiteral("10:01:30"));
     m_doc.m_nTrigOrder = 0;
+}
+
+TEST_F(TriggerSheetTest, CtrlCCopiesTheWholeGroupOfTheSelectedLine)
+{
+    Show(m_doc, SomeTriggers());
+    CxListCtrl& list = *m_pane.List(1019);
+    list.selectRow(2);  // the third line of the merged group of CH2 and CH5
+    QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
+    const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3);  // header, the group, and the empty rest after the last line end
+    EXPECT_EQ(lines[0], QStringLiteral("検出時間\t検出OFF時間\tCH2 検出値\tCH2 最大値\tCH2 検出時刻\tCH2 検出\t"
+                                       "CH5 検出値\tCH5 最大値\tCH5 検出時刻\tCH5 検出\t"
+                                       "CH7 検出値\tCH7 最大値\tCH7 検出時刻\tCH7 検出"));
+    const QStringList fields = lines[1].split(QLatin1Char('\t'));
+    ASSERT_EQ(fields.size(), 14);
+    EXPECT_EQ(fields[0], QStringLiteral("2024/05/01 10:00:00"));
+    EXPECT_EQ(fields[5], QStringLiteral("*"));   // CH2 and CH5 detected together
+    EXPECT_EQ(fields[8], QStringLiteral("10:01:30"));
+    EXPECT_EQ(fields[9], QStringLiteral("*"));
+    EXPECT_EQ(fields[13], QString());            // CH7 did not
+    EXPECT_EQ(lines[2], QString());
+    EXPECT_EQ(list.selectionModel()->selectedRows().size(), 1);  // the list keeps its single selection
 }
 
 TEST(HeaderCtrlEx, BorderLineByFlagDigitAndTwoLineCaption)

@@ -178,6 +178,32 @@ TEST_F(ParseCommand, UsageAndUnreadableFilesExitWithTwo)
     EXPECT_EQ(RunCommand({"nonsense"}, out, err), 2);
 }
 
+TEST(Kvztool, HelpAndVersionGoToStandardOutputWithZero)
+{
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string outStart;  // what standard output starts with ("" for nothing at all)
+    } cases[] = {
+        {{"--help"}, 0, "usage:\n  kvztool parse"},
+        {{"-h"}, 0, "usage:\n  kvztool parse"},
+        {{"help"}, 0, "usage:\n  kvztool parse"},
+        {{"help", "sheet"}, 0, "usage: kvztool sheet FILE"},
+        {{"--version"}, 0, "kvztool 2.0.0.2\n"},
+        {{"help", "nonsense"}, 2, ""},
+        {{}, 2, ""},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out, err;
+        EXPECT_EQ(RunCommand(c.args, out, err), c.status) << c.outStart;
+        EXPECT_EQ(out.str().substr(0, c.outStart.size()), c.outStart);
+        if (c.outStart.empty()) {
+            EXPECT_EQ(out.str(), "");
+        }
+        EXPECT_EQ(err.str().empty(), c.status == 0);
+    }
+}
+
 TEST(Kvztool, ParsesTheShippedSample)
 {
     const std::string command =

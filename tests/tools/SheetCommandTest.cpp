@@ -96,7 +96,23 @@ TEST_F(SheetCommandTest, CsvInEitherEncoding)
     EXPECT_EQ(utf8.out, expected);
     const ToolRun cp932 = Sheet({"--kind", "outage", "--encoding", "cp932"});
     EXPECT_EQ(cp932.out, *Cp932::FromUtf8(expected));
-    EXPECT_TRUE(Sheet({"--kind", "trigger"}).out.starts_with("検出時間,検出OFF時間,,CH1,"));
+}
+
+// One line per group, in the order asked for; standard output has no byte-order mark.
+TEST_F(SheetCommandTest, TriggerCsvHasOneLinePerGroup)
+{
+    // The first measurement's two triggers that recover together: one merged
+    // group in the standard order, two groups in the others.
+    const std::size_t groups[] = {1, 2, 2};
+    for (int order = 0; order < 3; ++order) {
+        const ToolRun run = Sheet({"--kind", "trigger", "--order", std::to_string(order)});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(run.out.starts_with("検出時間,検出OFF時間,CH1 検出値,CH1 最大値,CH1 検出時刻,CH1 検出,CH2 検出値,"));
+        std::size_t lines = 0;
+        for (std::size_t at = run.out.find("\r\n"); at != std::string::npos; at = run.out.find("\r\n", at + 2))
+            ++lines;
+        EXPECT_EQ(lines, 1 + groups[order]) << order;
+    }
 }
 
 TEST_F(SheetCommandTest, FailuresAndUsage)
