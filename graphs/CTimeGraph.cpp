@@ -298,15 +298,14 @@ void CTimeGraph::DrawMinuteRow(int32_t windowSec, double xs)
     const int32_t s = TickStep(windowSec);
     int lastX = -1;
     int lastMinute = -1;
-    // k never passes the window's length: the loop ends even on a plot
-    // without width.
-    for (int64_t k = -FloorMod(m_nFromSec, s); k <= windowSec; k += s) {
-        const double x = L + static_cast<double>(k) * xs;
-        if (x <= L)
+    // Ticks between the ends, told apart from them by their seconds, not by
+    // their rounded x (a tick on the window's end can land a unit short of
+    // R): the right end has its tick already and carries no minute number.
+    // The loop ends on a plot without width too.
+    for (int64_t k = -FloorMod(m_nFromSec, s); k < windowSec; k += s) {
+        if (k <= 0)
             continue;
-        // The right end has its tick already and carries no minute number.
-        if (static_cast<int>(x) >= R)
-            break;
+        const double x = L + static_cast<double>(k) * xs;
         ticks.push_back(MinuteTick(static_cast<int>(x)));
         const int minute = FloorMod(m_nFromSec + k, kSecondsPerHour) / 60;
         if (minute == lastMinute || minute == fromMinute)

@@ -165,6 +165,33 @@ TEST(CTimeGraphAxes, HalfHourWindowHasTwoMinuteTicksAndOneCentredDateLabel)
     EXPECT_EQ(TickXs(records), ticks);
 }
 
+// A window ending on a tick: its last tick is the right end's own, whatever
+// the plot's width makes of L + k * (R - L) / w.
+TEST(CTimeGraphAxes, WindowEndingOnATickNeverLabelsTheRightEnd)
+{
+    const struct {
+        int seconds;
+        std::size_t ticksBetween;
+    } windows[] = {{1800, 14}, {86400, 23}};
+    for (const auto& window : windows) {
+        for (const int left : {0, 160}) {
+            for (int width = 200; width <= 3000; width += 7) {
+                const CxRect plot{left, 1000, left + width, 200};
+                const auto records = DrawWindow(CTimeEx(2024, 5, 1, 8, 0, 0), window.seconds, 50, plot);
+                const auto ticks = TickXs(records, plot);
+                EXPECT_EQ(ticks.size(), 2u + window.ticksBetween) << window.seconds << " " << width;
+                for (std::size_t i = 2; i < ticks.size(); ++i)
+                    EXPECT_LT(ticks[i], plot.right - 1) << window.seconds << " " << width;
+                for (const CxDrawRecord& r : TextsIn(records, plot.bottom - 15)) {
+                    if (r.text == "分")
+                        continue;
+                    EXPECT_LT(r.rect.right - 40, plot.right - 1) << window.seconds << " " << width;  // its centre
+                }
+            }
+        }
+    }
+}
+
 TEST(CTimeGraphAxes, TenDayWindowTicksTwiceADayAndThinsHourLabels)
 {
     const auto records = DrawWindow(CTimeEx(2024, 5, 1, 0, 0, 0), 864000);
