@@ -201,14 +201,20 @@ void CIntervalPlot::ExactDots(int ch, const QColor& colour)
 {
     XGDI::CDrawPen pen(m_dc, colour, kDotPen);
     XGDI::CDrawBrush brush(m_dc, CxBrush::Solid(colour));
+    m_dc.Marks(CxMarkShape::Circle, kDotHalf, MarkCentres(ch, kPresent));
+}
+
+// Where the marks of one field go: every value row's point in the window.
+const std::vector<CxPoint>& CIntervalPlot::MarkCentres(int ch, int field)
+{
+    m_centres.clear();
     for (int i = m_nFirst; i < m_nLast; ++i) {
         const CInterval& row = m_rows.GetAt(i);
-        if (!IsValueRow(row) || !std::isfinite(row.m_dCur[ch]))
-            continue;
-        const int x = m_graph.X(row.m_tm);
-        const int y = m_graph.Y(row.m_dCur[ch]);
-        m_dc.Ellipse({x - kDotHalf, y + kDotHalf, x + kDotHalf, y - kDotHalf});
+        const double value = FieldValue(row, ch, field);
+        if (IsValueRow(row) && std::isfinite(value))
+            m_centres.push_back({m_graph.X(row.m_tm), m_graph.Y(value)});
     }
+    return m_centres;
 }
 
 // Minimum marks are hollow triangles, maximum marks filled circles.
@@ -217,19 +223,7 @@ void CIntervalPlot::ExactMarks(int ch, const QColor& colour, int field)
     const bool minimum = field == kMinimum;
     XGDI::CDrawPen pen(m_dc, colour, kMarkPen);
     XGDI::CDrawBrush brush(m_dc, minimum ? CxBrush::Null() : CxBrush::Solid(colour));
-    constexpr int h = kMarkHalf;
-    for (int i = m_nFirst; i < m_nLast; ++i) {
-        const CInterval& row = m_rows.GetAt(i);
-        const double value = FieldValue(row, ch, field);
-        if (!IsValueRow(row) || !std::isfinite(value))
-            continue;
-        const int x = m_graph.X(row.m_tm);
-        const int y = m_graph.Y(value);
-        if (minimum)
-            m_dc.Polyline({{x, y + h}, {x - h, y - h}, {x + h, y - h}, {x, y + h}});
-        else
-            m_dc.Ellipse({x - h, y + h, x + h, y - h});
-    }
+    m_dc.Marks(minimum ? CxMarkShape::Triangle : CxMarkShape::Circle, kMarkHalf, MarkCentres(ch, field));
 }
 
 // Each column's rows as one vertical segment over their envelope, joined to

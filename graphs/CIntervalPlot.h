@@ -66,6 +66,7 @@ private:
     void ExactLine(int ch, const QColor& colour);
     void ExactDots(int ch, const QColor& colour);
     void ExactMarks(int ch, const QColor& colour, int field);
+    const std::vector<CxPoint>& MarkCentres(int ch, int field);
     // The envelope of one field over each column's rows.
     const std::vector<CEnvelope>& Envelopes(int ch, int field);
     void ColumnLine(int ch, const QColor& colour, const std::vector<CEnvelope>& present);
@@ -81,4 +82,5 @@ private:
     std::vector<Column> m_columns;
     std::vector<Slot> m_slots;
     std::vector<CEnvelope> m_envelopes;
+    std::vector<CxPoint> m_centres;
 };

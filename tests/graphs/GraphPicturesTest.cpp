@@ -6,9 +6,12 @@
 #include "intake/RecordParser.h"
 #include "store/CKVZViewDoc.h"
 #include "store/KVZHints.h"
+#include "support/CxPainterDC.h"
+#include "tests/common/GeneratedIntervals.h"
 #include "tests/common/QtTestSupport.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <cstdio>
 
@@ -82,6 +85,51 @@ TEST(GraphPictures, SampleMeasurementOnBothPanes)
         // A palette image: the pictures have few colours, and docs/ keeps them small.
         image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither)
             .save(QString::fromUtf8(std::string(KVZ_BINARY_DIR) + p.file), nullptr, 0);
+    }
+}
+
+// The interval graph's marks stamped from images paint the same pixels as
+// the same marks drawn one by one as vector shapes, at several pixel ratios
+// (each rounds the marks to other device sizes), on the sample's rows and on
+// a generated stretch with every channel's marks.
+TEST(GraphPictures, StampedMarksPaintWhatVectorMarksPaint)
+{
+    CKVZViewDoc doc("/nonexistent");
+    CViewIntvalGraph view(doc);
+    const auto render = [&](double ratio, CxPainterDC::MarkDrawing marks) {
+        QImage image(static_cast<int>(1000 * ratio), static_cast<int>(560 * ratio), QImage::Format_RGB32);
+        image.setDotsPerMeterX(3780);
+        image.setDotsPerMeterY(3780);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        CxPainterDC dc(painter, marks);
+        dc.SetMapMode(CxMapMode::LoMetric);
+        view.DrawGraph(dc, 160, -340, 2480, -1300);
+        return image;
+    };
+    auto sample = std::make_shared<CMeasure>(SampleMeasure(false));
+    auto generated = std::make_shared<CMeasure>();
+    FillGeneratedIntervals(generated->m_intervals, 700);
+    for (const auto& measure : {sample, generated}) {
+        for (int& used : measure->m_bChUse)
+            used = 1;
+        doc.ShowMeasure(measure);
+        doc.UpdateAllViews(nullptr, KVZHint::kShow);
+        view.m_graph.m_nRange = 100;
+        for (const double ratio : {1.0, 1.25, 2.0}) {
+            const QImage stamped = render(ratio, CxPainterDC::MarkDrawing::Stamps);
+            const QImage vectors = render(ratio, CxPainterDC::MarkDrawing::Vectors);
+            int differing = 0;
+            for (int y = 0; y < stamped.height(); ++y) {
+                for (int x = 0; x < stamped.width(); ++x)
+                    differing += stamped.pixel(x, y) != vectors.pixel(x, y) ? 1 : 0;
+            }
+            EXPECT_EQ(differing, 0) << measure->m_intervals.GetSize() << " rows, ratio " << ratio;
+            if (ratio == 1.0) {
+                EXPECT_GT(InkInside(vectors, view.m_graph.m_rcPlot), 500);
+            }
+        }
     }
 }
 
