@@ -150,6 +150,27 @@ void CTimeGraph::FollowScrollBar(int pos)
         ScrollTo(pos);
 }
 
+int CTimeGraph::ZoomPosScaledBy(double factor) const
+{
+    // A window of n zoom steps sits at position m_nZoomSteps + 1 - n.
+    const int steps = m_nZoomSteps - m_nZoomPos + 1;
+    auto scaled = static_cast<int>(std::lround(steps * factor));
+    if (factor < 1)
+        scaled = std::min(scaled, steps - 1);
+    else if (factor > 1)
+        scaled = std::max(scaled, steps + 1);
+    return m_nZoomSteps + 1 - std::clamp(scaled, 1, std::max(1, m_nZoomSteps));
+}
+
+int CTimeGraph::ScrollPositions(double windows) const
+{
+    if (m_dScrollFactor <= 0 || windows == 0)
+        return 0;
+    const auto positions = std::lround(std::abs(windows) * WindowSeconds() / (60.0 * m_dScrollFactor));
+    const int moved = static_cast<int>(std::clamp<long>(positions, 1, kScrollCap));
+    return windows < 0 ? -moved : moved;
+}
+
 void CTimeGraph::ComputeScales()
 {
     const CxRect& rc = m_rcPlot;
