@@ -669,7 +669,7 @@ TEST_F(GraphViewTest, TriggerSpanRunsFromTheFirstOccurrenceToTheLastRecovery)
     EXPECT_EQ(m_trig.m_graph.m_tmLast, At(9, 30));
 }
 
-TEST_F(GraphViewTest, TriggerSpanThatIsNotForwardTakesTheWidestSpanOrNone)
+TEST_F(GraphViewTest, TriggerSpanThatIsNotForwardTakesTheWidestSpanToTheLatestOccurrenceOrNone)
 {
     UseChannels({0, 1});
     const struct {
@@ -679,7 +679,9 @@ TEST_F(GraphViewTest, TriggerSpanThatIsNotForwardTakesTheWidestSpanOrNone)
         CTimeEx last;
     } cases[] = {
         {{{At(9, 0), At(9, 30)}, {At(8, 0), At(8, 5)}}, true, At(8, 0), At(9, 30)},
-        {{{At(8, 0), At(8, 5)}, {At(9, 0), CTimeEx::Invalid()}}, true, At(8, 0), At(8, 5)},
+        // The last trigger still on: the span reaches its occurrence.
+        {{{At(8, 0), At(8, 5)}, {At(9, 0), CTimeEx::Invalid()}}, true, At(8, 0), At(9, 0)},
+        {{{At(8, 0), At(8, 5)}, {At(7, 0), At(7, 10)}, {At(9, 0), CTimeEx::Invalid()}}, true, At(7, 0), At(9, 0)},
         {{{At(8, 0), CTimeEx::Invalid()}, {At(9, 0), CTimeEx::Invalid()}}, true, At(8, 0), At(9, 0)},
         {{{At(8, 0), CTimeEx::Invalid()}, {At(8, 0), CTimeEx::Invalid()}}, false, {}, {}},
     };
