@@ -103,6 +103,10 @@ public:
 private:
     QRect DataClip() const;
     void DrawHourRow(int32_t windowSec);
+    int32_t HourStride(int32_t windowSec);
+    int DrawRowLabel(const char* text, int x, bool centre, bool first, int lastRight);
+    std::vector<int32_t> DrawDateRow(int32_t windowSec);
+    void DrawTicks(const std::vector<int32_t>& ticks);
     void DrawMinuteRow(int32_t windowSec, double xs);
     CxSegment MinuteTick(int x) const;
 };
