@@ -1,4 +1,5 @@
 #pragma once
+#include "graphs/CGraphInput.h"
 #include "graphs/CTimeGraph.h"
 #include "support/COneMoveControl.h"
 #include "support/CxRect.h"
@@ -14,9 +15,10 @@ class QScrollBar;
 
 // What the two time graphs share around their CTimeGraph: the time bar, the
 // zoom bar and its label along the bottom edge, the scroll and zoom handling
-// (bars, wheel and keys all end in OnHScroll), the hints, the drawing entry
-// for screen and page, and the cursor readout. The interval and trigger
-// graphs add where their span comes from, their header legend and their data.
+// (bars, and through CGraphInput wheel and keys, all end in OnHScroll), the
+// hints and the drawing entry for screen and page. The interval and trigger
+// graphs add where their span comes from, their header legend, their data
+// and their status readout.
 class CGraphPane : public CDataPane {
     Q_OBJECT
 public:
@@ -46,6 +48,10 @@ public:
     QScrollBar* ZoomBar() const { return m_sbZoom; }
     QLabel* ZoomLabel() const { return m_stZoom; }
 
+    // Status-bar text for the pointer at `seconds` after the graph epoch;
+    // secondsPerPixel says how near counts as "under the pointer".
+    virtual QString Readout(double seconds, double secondsPerPixel) const = 0;
+
     CTimeGraph m_graph;
     // The print rectangle of the job, from hint 104.
     CxRect m_rcPrint;
@@ -63,9 +69,6 @@ protected:
     virtual void DrawHeader() = 0;
     // The data marks, inside the plot's clip.
     virtual void DrawData() = 0;
-    // Status-bar text for the pointer at `seconds` after the graph epoch;
-    // secondsPerPixel says how near counts as "under the pointer".
-    virtual QString Readout(double seconds, double secondsPerPixel) const = 0;
     // Hint 101 after the span is loaded.
     virtual void OnShowMeasure() {}
 
@@ -80,19 +83,8 @@ protected:
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
-    // Where the last screen drawing put the plot, for the pointer.
-    struct ScreenPlot {
-        QRect device;        // the plot in widget pixels
-        double unitsPerPixel = 0;
-        CxRect logical;
-    };
-
     void CreateControls();
     void OnBarAction(QScrollBar* bar, int action);
     void ScrollTimeBar(int code, int pos);
@@ -103,10 +95,6 @@ private:
     void InvalidateAll();
     void RenderCache();
     void DrawInMargins(CxDC& dc, CxRect rc);
-    void ZoomAroundPointer(int code, double pointerX);
-    void MoveCursor(int x);
-    double SecondsAtPixel(double x) const;
-    double SecondsPerPixel() const;
 
     std::uint32_t m_rangeHint;
     QScrollBar* m_sbTime = nullptr;
@@ -116,10 +104,5 @@ private:
     bool m_bPaperFonts = false;
     QImage m_cache;
     bool m_bCacheValid = false;
-    ScreenPlot m_screen;
-    int m_nCursorX = -1;
-    // The time a run of wheel steps keeps under the pointer, taken once so
-    // that the bar's whole minutes do not add up over the steps.
-    double m_dWheelX = -1;
-    double m_dWheelSec = 0;
+    CGraphInput m_input{*this};
 };
