@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-urw-base35
-  poppler-utils cups-daemon cups-client cups-filters-core-drivers
+  poppler-utils cups-daemon cups-client cups-filters-core-drivers libcups2-dev
 )
 
 install_missing() {
