@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-urw-base35
-  poppler-utils cups-daemon cups-client cups-filters-core-drivers
+  poppler-utils cups-daemon cups-client cups-filters-core-drivers libcups2-dev
   g++-mingw-w64-x86-64-posix wine64 googletest
   dpkg-dev file lintian desktop-file-utils appstream shared-mime-info libfile-mimeinfo-perl librsvg2-bin
 )

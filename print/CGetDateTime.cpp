@@ -7,10 +7,14 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "print/PrintRange.h"
+#include "support/CxDateTimeTyping.h"
 #include "support/MessageBoxes.h"
 #include "support/OkCancelButtons.h"
 
@@ -31,6 +35,7 @@ QDateEdit* MakeDateEdit(int id, QWidget* parent)
     auto* edit = Named(new QDateEdit(parent), id);
     edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     edit->setCalendarPopup(true);
+    CxDateTimeTyping::Install(edit);
     return edit;
 }
 
@@ -38,6 +43,7 @@ QTimeEdit* MakeTimeEdit(int id, QWidget* parent)
 {
     auto* edit = Named(new QTimeEdit(parent), id);
     edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    CxDateTimeTyping::Install(edit);
     return edit;
 }
 
@@ -77,6 +83,10 @@ CGetDateTime::CGetDateTime(QWidget* parent) : CxDialog(parent)
     range->addWidget(new QLabel(QStringLiteral("終了："), this), 1, 0);
     range->addWidget(m_dtEnd, 1, 1);
     range->addWidget(m_tmEndTime, 1, 2);
+    auto* whole = Named(new QPushButton(QStringLiteral("全範囲"), this), kWholeRange);
+    whole->setAutoDefault(false);
+    connect(whole, &QPushButton::clicked, this, [this] { SetPickers(m_tmStart, m_tmEnd); });
+    range->addWidget(whole, 1, 3);
     layout->addLayout(range);
 
     auto* group = new QGroupBox(QStringLiteral("出力対象："), this);
@@ -95,12 +105,31 @@ CGetDateTime::CGetDateTime(QWidget* parent) : CxDialog(parent)
 void CGetDateTime::OnInitDialog()
 {
     m_stAvailable->setText(JpDateTime(m_tmStart) + QStringLiteral(" ～ ") + JpDateTime(m_tmEnd));
-    m_dtStart->setDate(ToQDate(m_tmStart));
-    m_tmStartTime->setTime(ToQTime(m_tmStart));
-    m_dtEnd->setDate(ToQDate(m_tmEnd));
-    m_tmEndTime->setTime(ToQTime(m_tmEnd));
+    const CTimeEx from = m_tmOpenFrom.IsValid() ? std::max(m_tmOpenFrom, m_tmStart) : m_tmStart;
+    const CTimeEx to = m_tmOpenTo.IsValid() ? std::min(m_tmOpenTo, m_tmEnd) : m_tmEnd;
+    if (from < to)
+        SetPickers(from, to);
+    else
+        SetPickers(m_tmStart, m_tmEnd);
     for (int n = 0; n < 4; ++n)
         m_chTargets[n]->setChecked(m_bTargets[n]);
+    StartTyping();
+}
+
+void CGetDateTime::SetPickers(const CTimeEx& from, const CTimeEx& to)
+{
+    m_dtStart->setDate(ToQDate(from));
+    m_tmStartTime->setTime(ToQTime(from));
+    m_dtEnd->setDate(ToQDate(to));
+    m_tmEndTime->setTime(ToQTime(to));
+}
+
+// A date typed at once ("2024/08/17") lands in the start date: its year is
+// selected, and "/" moves on to the month and the day.
+void CGetDateTime::StartTyping()
+{
+    m_dtStart->setFocus(Qt::OtherFocusReason);
+    m_dtStart->setSelectedSection(QDateTimeEdit::YearSection);
 }
 
 // A part that cannot be read becomes -1, which makes the time invalid.

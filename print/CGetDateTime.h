@@ -20,6 +20,7 @@ public:
         kEndDate = 1060,
         kEndTime = 1062,
         kIntervalGraph = 1004,  // then 1005-1007, the output bits 0-3
+        kWholeRange = 1065,     // "全範囲"
     };
     static constexpr const char* kNote = "※ グラブは指定範囲に関係なく画面表示と同じ出力範囲で印刷します";
 
@@ -28,12 +29,18 @@ public:
     CTimeEx m_tmStart;  // available start; the chosen start after OK
     CTimeEx m_tmEnd;    // available end; the chosen end after OK
     bool m_bTargets[4] = {true, true, true, true};
+    // The range the pickers open on (the last one chosen for the measurement);
+    // the available range when invalid, and clipped to it.
+    CTimeEx m_tmOpenFrom = CTimeEx::Invalid();
+    CTimeEx m_tmOpenTo = CTimeEx::Invalid();
 
     void accept() override;
 
 private:
     void OnInitDialog() override;
     CTimeEx Chosen(const QDateEdit* date, const QTimeEdit* time) const;
+    void SetPickers(const CTimeEx& from, const CTimeEx& to);
+    void StartTyping();
 
     QDateEdit* m_dtStart;
     QTimeEdit* m_tmStartTime;

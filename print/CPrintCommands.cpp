@@ -7,7 +7,11 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <algorithm>
+#include <tuple>
+
 #include "print/CGetDateTime.h"
+#include "print/CupsQueue.h"
 #include "print/CKVZViewView.h"
 #include "print/PrintRange.h"
 #include "store/CKVZViewDoc.h"
@@ -19,14 +23,23 @@ CPrintCommands::CPrintCommands(CKVZViewDoc& doc, CKVZViewView& view, QPrinter& p
 {
 }
 
+// A measurement is the same one when customer, measurement name and start are.
+std::string CPrintCommands::ShownKey() const
+{
+    return m_doc.m_strCustomer + '\n' + m_doc.m_strMeasName + '\n' + m_doc.ShownMeasure().m_tmStart.GetText();
+}
+
 bool CPrintCommands::AskRange()
 {
     CGetDateTime dlg(m_window);
     PrintRange::Available(m_doc.ShownMeasure(), dlg.m_tmStart, dlg.m_tmEnd);
+    if (const auto last = m_lastRanges.find(ShownKey()); last != m_lastRanges.end())
+        std::tie(dlg.m_tmOpenFrom, dlg.m_tmOpenTo) = last->second;
     for (int n = 0; n < 4; ++n)
         dlg.m_bTargets[n] = (m_doc.m_nPrintTargets >> n) & 1;
     if (dlg.exec() != QDialog::Accepted)
         return false;
+    m_lastRanges[ShownKey()] = {dlg.m_tmStart, dlg.m_tmEnd};
     m_doc.m_tmPrintFrom = dlg.m_tmStart;
     m_doc.m_tmPrintTo = dlg.m_tmEnd;
     m_doc.m_nPrintTargets = 0;
@@ -37,8 +50,11 @@ bool CPrintCommands::AskRange()
 
 void CPrintCommands::Fail(const std::string& message)
 {
-    if (m_log)
-        m_log("印刷: " + message);
+    if (m_log) {
+        std::string line = message;
+        std::replace(line.begin(), line.end(), '\n', ' ');  // one log line per entry
+        m_log("印刷: " + line);
+    }
     MessageBoxes::ShowError(m_window, QString::fromStdString(message));
 }
 
@@ -51,12 +67,36 @@ bool CPrintCommands::FindPrinter()
     return !m_printer.printerName().isEmpty() && m_printer.isValid();
 }
 
+// The print system takes a job for any queue and only later drops it (a
+// queue that refuses jobs) or holds it (a stopped queue), out of sight, so
+// the queue is asked before anything is sent.
+bool CPrintCommands::QueueTakesJobs()
+{
+    const QueueReadiness readiness = ReadQueueReadiness(m_printer.printerName().toStdString());
+    m_bQueueStopped = readiness.state == QueueReadiness::State::stopped;
+    if (readiness.state != QueueReadiness::State::refusing)
+        return true;
+    Fail(std::string(kQueueRefuses) + (readiness.reason.empty() ? "" : "\n" + readiness.reason));
+    return false;
+}
+
+void CPrintCommands::SayIfHeld()
+{
+    if (!m_bQueueStopped)
+        return;
+    if (m_log)
+        m_log(std::string("印刷: ") + kQueueStopped);
+    MessageBoxes::ShowInformation(m_window, QString::fromUtf8(kQueueStopped));
+}
+
 bool CPrintCommands::ReadyPrinter()
 {
     if (!FindPrinter()) {
         Fail(CKVZViewView::kNoPrinter);
         return false;
     }
+    if (!QueueTakesJobs())
+        return false;
     m_printer.setOutputFormat(QPrinter::NativeFormat);
     m_printer.setPrintRange(QPrinter::AllPages);
     m_printer.setDocName(QStringLiteral("KVZView"));
@@ -70,6 +110,8 @@ void CPrintCommands::OnFilePrint()
     std::string error;
     if (!m_view.PrintTo(m_printer, &error))
         Fail(error);
+    else
+        SayIfHeld();
 }
 
 void CPrintCommands::OnFilePrintPreview()

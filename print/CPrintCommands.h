@@ -1,7 +1,11 @@
 #pragma once
 #include <QObject>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
+
+#include "model/CTimeEx.h"
 
 class CKVZViewDoc;
 class CKVZViewView;
@@ -18,6 +22,8 @@ class CPrintCommands : public QObject {
 public:
     using LogLine = std::function<void(const std::string&)>;
     static constexpr const char* kPdfFilter = "PDF (*.pdf)";
+    static constexpr const char* kQueueRefuses = "印刷できませんでした。";
+    static constexpr const char* kQueueStopped = "プリンタが停止しています。印刷は待機中です。";
 
     CPrintCommands(CKVZViewDoc& doc, CKVZViewView& view, QPrinter& printer, QWidget* window, LogLine log = {});
 
@@ -32,16 +38,23 @@ public:
     // portrait when there is no printer).
     QPageLayout PdfLayout() const;
     // The chosen or default printer made ready; false (message shown and
-    // logged) when there is none.
+    // logged) when there is none or its queue refuses jobs. A queue that is
+    // stopped takes the job and holds it: m_bQueueStopped says so.
     bool ReadyPrinter();
 
 private:
     bool FindPrinter();
+    std::string ShownKey() const;
     void Fail(const std::string& message);
+    bool QueueTakesJobs();
+    void SayIfHeld();
 
     CKVZViewDoc& m_doc;
     CKVZViewView& m_view;
     QPrinter& m_printer;
     QWidget* m_window;
     LogLine m_log;
+    bool m_bQueueStopped = false;
+    // The range last chosen in this run, per measurement (ShownKey).
+    std::map<std::string, std::pair<CTimeEx, CTimeEx>> m_lastRanges;
 };

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -138,4 +139,79 @@ TEST(PrintRangeTest, PrintingNeedsMoreThanOneRowOrTrigger)
     m.m_triggers.Add(Trigger(1, At(9, 20), At(9, 30)));
     EXPECT_TRUE(IsPrintable(m));
     EXPECT_TRUE(IsPrintable(Rows(2)));
+}
+
+// What a user types right after the dialog opens, Tab moving between the
+// pickers, then OK: the range the dialog hands back.
+struct Typed {
+    const char* keys;  // '\t' stands for the Tab key
+    CTimeEx from, to;
+};
+
+class GetDateTimeTyping : public GetDateTimeTest, public ::testing::WithParamInterface<Typed> {
+protected:
+    static void Type(const char* keys)
+    {
+        for (const char* k = keys; *k; ++k) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            if (*k == '\t')
+                QTest::keyClick(focus, Qt::Key_Tab);
+            else
+                QTest::keyClick(focus, *k);
+        }
+    }
+};
+
+TEST_P(GetDateTimeTyping, LandsInThePickers)
+{
+    m_dlg.activateWindow();
+    Type(GetParam().keys);
+    MessageAnswer guard(QMessageBox::Ok);
+    PressOk();
+    EXPECT_FALSE(guard.Shown()) << guard.Text().toStdString();
+    ASSERT_EQ(m_dlg.result(), QDialog::Accepted) << GetParam().keys;
+    EXPECT_EQ(m_dlg.m_tmStart, GetParam().from) << m_dlg.m_tmStart.GetText();
+    EXPECT_EQ(m_dlg.m_tmEnd, GetParam().to) << m_dlg.m_tmEnd.GetText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, GetDateTimeTyping,
+    ::testing::Values(Typed{"2014/08/18", At(10, 0, 0, 18), At(18, 30, 15, 18)},
+                      Typed{"2014/8/18", At(10, 0, 0, 18), At(18, 30, 15, 18)},
+                      Typed{"2014/08/17\t12:34:56", At(12, 34, 56), At(18, 30, 15, 18)},
+                      Typed{"2014/08/17\t10:30:00\t2014/08/17\t11:00:00", At(10, 30, 0), At(11, 0, 0)},
+                      Typed{"\t\t2014/08/18\t09:05:07", At(10, 0, 0), At(9, 5, 7, 18)}));
+
+// It opens on the range chosen last for the measurement, clipped to what is
+// there; "全範囲" sets the available range again.
+TEST(GetDateTimeOpenRange, OpensOnTheLastRangeClippedAndWholeRangeResets)
+{
+    const struct {
+        CTimeEx openFrom, openTo, shownFrom, shownTo;
+    } cases[] = {
+        {At(11, 0, 0), At(12, 0, 0), At(11, 0, 0), At(12, 0, 0)},
+        {At(9, 0, 0), At(20, 0, 0, 18), At(10, 0, 0), At(18, 30, 15, 18)},
+        {At(20, 0, 0, 18), At(21, 0, 0, 18), At(10, 0, 0), At(18, 30, 15, 18)},  // nothing left of it
+        {CTimeEx::Invalid(), CTimeEx::Invalid(), At(10, 0, 0), At(18, 30, 15, 18)},
+    };
+    for (const auto& c : cases) {
+        CGetDateTime dlg;
+        dlg.m_tmStart = At(10, 0, 0);
+        dlg.m_tmEnd = At(18, 30, 15, 18);
+        dlg.m_tmOpenFrom = c.openFrom;
+        dlg.m_tmOpenTo = c.openTo;
+        dlg.show();
+        const auto shown = [&dlg](int dateId, int timeId) {
+            const QDate d = FindControl<QDateEdit>(dlg, dateId)->date();
+            const QTime t = FindControl<QTimeEdit>(dlg, timeId)->time();
+            return CTimeEx(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
+        };
+        EXPECT_EQ(shown(CGetDateTime::kStartDate, CGetDateTime::kStartTime), c.shownFrom) << c.openFrom.GetText();
+        EXPECT_EQ(shown(CGetDateTime::kEndDate, CGetDateTime::kEndTime), c.shownTo) << c.openTo.GetText();
+        FindControl<QPushButton>(dlg, CGetDateTime::kWholeRange)->click();
+        EXPECT_EQ(shown(CGetDateTime::kStartDate, CGetDateTime::kStartTime), At(10, 0, 0));
+        EXPECT_EQ(shown(CGetDateTime::kEndDate, CGetDateTime::kEndTime), At(18, 30, 15, 18));
+        EXPECT_EQ(FindControl<QPushButton>(dlg, CGetDateTime::kWholeRange)->text(), QStringLiteral("全範囲"));
+    }
 }

@@ -1,4 +1,5 @@
 #include <QPageLayout>
+#include <QDateEdit>
 #include <QDir>
 #include <QPageSize>
 #include <QPrintPreviewDialog>
@@ -6,6 +7,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimeEdit>
 #include <gtest/gtest.h>
 
 #include "print/CGetDateTime.h"
@@ -198,4 +200,44 @@ TEST_F(PrintViewTest, PreviewShowsEveryPageOfTheJob)
     ASSERT_TRUE(preview.Seen());
     EXPECT_EQ(shownPages, m_view.GetMaxPage());
     EXPECT_EQ(shownPages, 9);
+}
+
+// The range dialog opens on the range chosen last for the same measurement in
+// this run; another measurement opens on its available range.
+TEST_F(PrintViewTest, TheRangeDialogRemembersTheLastRangeOfEachMeasurement)
+{
+    Show(Rows(100, 3), RowTime(0), RowTime(99));
+    QPrinter printer(QPrinter::HighResolution);
+    QWidget window;
+    CPrintCommands commands(m_doc, m_view, printer, &window);
+    CTimeEx openedFrom, openedTo;
+    const auto ask = [&](const CTimeEx* choose) {
+        ModalWatch<CGetDateTime> range([&](CGetDateTime* dlg) {
+            const auto pickers = [dlg](int dateId, int timeId) {
+                const QDate d = FindControl<QDateEdit>(*dlg, dateId)->date();
+                const QTime t = FindControl<QTimeEdit>(*dlg, timeId)->time();
+                return CTimeEx(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
+            };
+            openedFrom = pickers(CGetDateTime::kStartDate, CGetDateTime::kStartTime);
+            openedTo = pickers(CGetDateTime::kEndDate, CGetDateTime::kEndTime);
+            if (choose) {
+                FindControl<QTimeEdit>(*dlg, CGetDateTime::kStartTime)
+                    ->setTime(QTime(choose->GetHour(), choose->GetMinute(), choose->GetSecond()));
+            }
+            FindControl<QPushButton>(*dlg, 1)->click();
+        });
+        EXPECT_TRUE(commands.AskRange());
+    };
+    const CTimeEx later = RowTime(10);
+    ask(&later);
+    EXPECT_EQ(openedFrom, RowTime(0));
+    const CTimeEx availableTo = openedTo;
+    ask(nullptr);
+    EXPECT_EQ(openedFrom, later);
+    EXPECT_EQ(openedTo, availableTo);
+
+    m_doc.m_strMeasName = "第２変電所";
+    ask(nullptr);
+    EXPECT_EQ(openedFrom, RowTime(0));
+    EXPECT_EQ(openedTo, availableTo);
 }
