@@ -5,7 +5,7 @@
 
 std::string ValueText(double value)
 {
-    if (value >= 2401.0)
+    if (IsOver(value))
         return "OVER";
     if (std::isnan(value) || value <= static_cast<double>(LONG_MIN))
         return std::to_string(LONG_MIN);
