@@ -38,7 +38,9 @@ std::string Join(const std::vector<std::string>& fields, char separator)
     return line;
 }
 
-bool Emit(const std::string& utf8, CsvEncoding encoding, const CsvSink& sink)
+}  // namespace
+
+bool WriteCsvText(const std::string& utf8, CsvEncoding encoding, const CsvSink& sink)
 {
     if (encoding == CsvEncoding::utf8) {
         sink(utf8);
@@ -49,6 +51,8 @@ bool Emit(const std::string& utf8, CsvEncoding encoding, const CsvSink& sink)
         sink(*bytes);
     return bytes.has_value();
 }
+
+namespace {
 
 // Ends an atomic write that must leave the old file in place.
 struct Unrepresentable : std::runtime_error {
@@ -83,10 +87,10 @@ std::string CsvLine(const std::vector<std::string>& fields)
 
 bool WriteSheetCsv(const CSheetList& list, const CMeasure& measure, CsvEncoding encoding, const CsvSink& sink)
 {
-    if (!Emit(CsvLine(HeaderFields(list)), encoding, sink))
+    if (!WriteCsvText(CsvLine(HeaderFields(list)), encoding, sink))
         return false;
     for (int r = 0; r < list.RowCount(); ++r) {
-        if (!Emit(CsvLine(RowFields(list, measure, r)), encoding, sink))
+        if (!WriteCsvText(CsvLine(RowFields(list, measure, r)), encoding, sink))
             return false;
     }
     return true;

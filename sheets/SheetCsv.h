@@ -17,9 +17,13 @@ std::string CsvField(std::string_view text);
 // The fields joined by commas, CRLF at the end.
 std::string CsvLine(const std::vector<std::string>& fields);
 
+// Hands one line (or any text) to sink in the encoding; false when code page
+// 932 cannot hold it.
+using CsvSink = std::function<void(std::string_view)>;
+bool WriteCsvText(const std::string& utf8, CsvEncoding encoding, const CsvSink& sink);
+
 // Hands the CSV to sink a line at a time in the encoding; false, after the
 // lines before it, at a line that code page 932 cannot hold.
-using CsvSink = std::function<void(std::string_view)>;
 bool WriteSheetCsv(const CSheetList& list, const CMeasure& measure, CsvEncoding encoding, const CsvSink& sink);
 
 // Writes the CSV to the file at path, atomically: on any failure the file is
