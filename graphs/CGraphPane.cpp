@@ -1,6 +1,6 @@
 #include "graphs/CGraphPane.h"
 
-#include "model/Cp932.h"
+#include "model/SheetTexts.h"
 #include "store/CKVZViewDoc.h"
 #include "store/KVZHints.h"
 #include "support/CxPainterDC.h"
@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -37,38 +36,6 @@ const QFont& ZoomLabelFont(const QWidget* window)
         return f;
     }();
     return font;
-}
-
-// A name padded to 20 columns as the recorder's code page counts them (one
-// per single-byte, two per double-byte character).
-std::string PaddedName(const std::string& name)
-{
-    const auto bytes = Cp932::FromUtf8(name);
-    const std::size_t width = bytes ? bytes->size() : name.size();
-    return width >= 20 ? name : name + std::string(20 - width, ' ');
-}
-
-std::string ChannelNameLine(const std::string (&names)[8], int firstChannel)
-{
-    std::string line;
-    for (int ch = firstChannel; ch < firstChannel + 4; ++ch) {
-        if (ch > firstChannel)
-            line += ' ';
-        line += "CH" + std::to_string(ch + 1) + ":" + PaddedName(names[ch]);
-    }
-    return line;
-}
-
-const char* CycleText(int cycle)
-{
-    switch (cycle) {
-    case CIntervals::cycleFast:
-        return "高速";
-    case CIntervals::cycleSlow:
-        return "低速";
-    default:
-        return "無効";
-    }
 }
 
 QColor FromStoreRgb(std::uint32_t rgb)
@@ -272,8 +239,6 @@ void CGraphPane::DrawInMargins(CxDC& dc, CxRect rc)
 void CGraphPane::OnDraw(CxDC& dc)
 {
     dc.SetMapMode(CxMapMode::LoMetric);
-    if (m_bGraphPage != 1)
-        return;
     m_bPaperFonts = true;
     DrawInMargins(dc, m_rcPrint);
     m_bPaperFonts = false;
@@ -284,7 +249,6 @@ void CGraphPane::DrawOnImage(QImage& image)
     QPainter painter(&image);
     CxPainterDC dc(painter);
     dc.SetMapMode(CxMapMode::LoMetric);
-    m_bGraphPage = 1;
     DrawInMargins(dc, dc.DPtoLP(QRect(QPoint(0, 0), image.size())));
 }
 
@@ -363,22 +327,16 @@ void CGraphPane::DrawHeaderLines(const char* title)
     }
     {
         XGDI::CDrawFont font(dc, XGDI::MakeLogFont(kGothic, 105, dc, false));
-        const std::string names =
-            doc.m_strCustomer + "：" + doc.m_strMeasName + "：" + FormatJpYmdHm(measure.m_tmStart);
         CxRect rcNames{L, T + 270, R, T + 210};
-        dc.DrawText(names, rcNames, kLine);
-        char settings[160];
-        std::snprintf(settings, sizeof settings, "インターバル時間：%d 分， 周波数：%d Hz， 測定サイクル：%s",
-                      measure.m_intervals.m_nIntervalMin, measure.m_intervals.m_nFreqHz,
-                      CycleText(measure.m_intervals.m_nCycle));
+        dc.DrawText(CustomerLine(doc.m_strCustomer, doc.m_strMeasName, measure.m_tmStart), rcNames, kLine);
         CxRect rcSettings{L, T + 220, R, T + 160};
-        dc.DrawText(settings, rcSettings, kLine);
+        dc.DrawText(IntervalSettingsLine(measure.m_intervals), rcSettings, kLine);
     }
     XGDI::CDrawFont font(dc, XGDI::MakeLogFont(kGothic, 90, dc, false));
     CxRect rcFirst{L, T + 170, R, T + 110};
-    dc.DrawText(ChannelNameLine(doc.m_strChName, 0), rcFirst, kLine);
+    dc.DrawText(ChannelNamesLine(doc.m_strChName, measure.m_bChUse, 0, ChannelLineStyle::Printed), rcFirst, kLine);
     CxRect rcSecond{L, T + 130, R, T + 70};
-    dc.DrawText(ChannelNameLine(doc.m_strChName, 4), rcSecond, kLine);
+    dc.DrawText(ChannelNamesLine(doc.m_strChName, measure.m_bChUse, 4, ChannelLineStyle::Printed), rcSecond, kLine);
 }
 
 QString CGraphPane::TimeText(const CTimeEx& t)

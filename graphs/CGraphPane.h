@@ -33,10 +33,9 @@ public:
 
     // Header and graph with the plot at (L, T, R, B), logical 0.1 mm units.
     void DrawGraph(CxDC& dc, int L, int T, int R, int B);
-    // A page context from the print pipeline: the graph page into m_rcPrint
-    // (with the margins) when m_bGraphPage is 1; sheet pages are drawn by the
-    // sheets themselves.
-    void OnDraw(CxDC& dc);
+    // The graph page into m_rcPrint (with the margins), on a page of the
+    // print pipeline.
+    void OnDraw(CxDC& dc) override;
     // The pane's picture as the screen shows it (screen fonts, the image as
     // the client area), drawn onto image at the image's resolution.
     void DrawOnImage(QImage& image);
@@ -48,12 +47,8 @@ public:
     QLabel* ZoomLabel() const { return m_stZoom; }
 
     CTimeGraph m_graph;
-    // Page state the print pipeline sets.
+    // The print rectangle of the job, from hint 104.
     CxRect m_rcPrint;
-    int m_bGraphPage = 1;
-    int m_nSectionPage = 0;
-    int m_nFirstRow = 0;
-    int m_nLastRow = 0;
 
 signals:
     // The cursor readout; empty when the pointer has left the plot.

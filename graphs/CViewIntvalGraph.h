@@ -10,8 +10,6 @@ class CViewIntvalGraph : public CGraphPane {
 public:
     explicit CViewIntvalGraph(CKVZViewDoc& doc, QWidget* parent = nullptr);
 
-    int m_nChOffset = 0;  // printed sheet pages: the first channel column
-
     // How the data passes draw (tests compare the per-column path with the
     // row-by-row one); Auto picks by rows per device column.
     void SetPlotPath(CIntervalPlot::Path path) { m_plotPath = path; }

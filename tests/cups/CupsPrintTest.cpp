@@ -16,14 +16,14 @@
 
 #include "graphs/CViewIntvalGraph.h"
 #include "graphs/CViewTriggerGraph.h"
-#include "sheets/CGetDateTime.h"
-#include "sheets/CKVZViewView.h"
-#include "sheets/CPrintCommands.h"
+#include "print/CGetDateTime.h"
+#include "print/CKVZViewView.h"
+#include "print/CPrintCommands.h"
 #include "store/KVZHints.h"
 #include "tests/common/PrivateCups.h"
 #include "tests/common/QtTestSupport.h"
 #include "tests/common/PdfText.h"
-#include "tests/sheets/SheetPageFixture.h"
+#include "tests/print/SheetPageFixture.h"
 
 using namespace PrintTestData;
 

@@ -357,7 +357,6 @@ TEST_F(GraphViewTest, PrintRectHintIsKeptAndThePageUsesPaperFonts)
     EXPECT_EQ(m_intv.m_rcPrint, page);
     EXPECT_EQ(m_trig.m_rcPrint, page);
     CxRecordingDC dc(600);
-    m_intv.m_bGraphPage = 1;
     m_intv.OnDraw(dc);
     const auto legend = dc.FindText("CH1:");
     ASSERT_EQ(legend.size(), 1u);
@@ -372,10 +371,6 @@ TEST_F(GraphViewTest, PrintRectHintIsKeptAndThePageUsesPaperFonts)
     EXPECT_DOUBLE_EQ(trace->pointsF.at(0).x, 160.0);
     EXPECT_DOUBLE_EQ(trace->pointsF.at(1).x, 2770.0 - 160.0);
     EXPECT_DOUBLE_EQ(trace->pointsF.at(1).y, -1740.0 + 12 * 28.0);  // B - 12 mA x (B - T) / 50
-    CxRecordingDC sheet(600);
-    m_intv.m_bGraphPage = 0;
-    m_intv.OnDraw(sheet);
-    EXPECT_TRUE(sheet.Records().empty());
 }
 
 TEST_F(GraphViewTest, HintShowResetsZoomAndScroll)

@@ -15,7 +15,8 @@ RANKS = {
     "dialogs": 3, "settings": 3, "views": 3,
     "graphs": 4,
     "sheets": 5,
-    "app": 6, "tools": 6,
+    "print": 6,
+    "app": 7, "tools": 7,
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 

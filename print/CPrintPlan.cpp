@@ -1,4 +1,4 @@
-#include "sheets/CPrintPlan.h"
+#include "print/CPrintPlan.h"
 
 #include <algorithm>
 

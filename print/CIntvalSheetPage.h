@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "model/CTimeEx.h"
-#include "sheets/CPrintPlan.h"
+#include "model/SheetTexts.h"
+#include "print/CPrintPlan.h"
 #include "support/CxDC.h"
 
 class CKVZViewDoc;
@@ -39,10 +39,8 @@ public:
 
     void Draw(CxDC& dc, const CxRect& print, const CPrintPage& page) const;
 
-    // "<CH%d>..." maximum line of channels first .. first + 3.
-    std::string MaximumLine(int first) const;
-    // "インターバル時間：..." settings line.
-    std::string SettingsLine() const;
+    // The maximum of each channel over the value rows of the print range.
+    const RunningMax& Maximum() const { return m_max; }
 
 private:
     struct CRowFonts {
@@ -61,6 +59,5 @@ private:
     int m_nLineHeight;
     // Every page of a job has the same rectangle: the fitting is done once.
     mutable std::optional<std::pair<int, CRowFonts>> m_fonts;
-    double m_dMax[8] = {};
-    CTimeEx m_tmMax[8];
+    RunningMax m_max;
 };

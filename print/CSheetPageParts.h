@@ -15,16 +15,6 @@ inline constexpr const char* kGothic = "ＭＳ ゴシック";
 inline constexpr const char* kPGothic = "ＭＳ Ｐゴシック";
 inline constexpr int kBand = 45;
 
-// printf-style formatting into a std::string.
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// text padded with blanks to width bytes of its code-page-932 form ("%-*s").
-std::string PadRight(std::string_view text, int width);
-
-// "%s：%s：%s": customer, measurement name and start of the shown measurement.
-std::string CustomerLine(const CKVZViewDoc& doc);
-// "CH1:%-20s CH2:%-20s CH3:%-20s CH4:%-20s" from channel first (0 or 4).
-std::string ChannelNameLine(const CKVZViewDoc& doc, int first);
-
 // Text on one line in rc (clipped to it), with a font of that face and size.
 void BandText(CxDC& dc, std::string_view text, CxRect rc, const char* face, int tenthsOfPoint,
               unsigned align = CxDT::Left, bool bold = false);

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <filesystem>
 
-#include "sheets/CPrintPlan.h"
+#include "print/CPrintPlan.h"
 #include "store/CKVZViewDoc.h"
 #include "support/CxFontSubstitutes.h"
 #include "support/CxPainterDC.h"
-#include "tests/sheets/PrintTestData.h"
+#include "tests/print/PrintTestData.h"
 
 // A document showing a measurement with a print range, and an A4 page
 // rectangle (margins of 0) to lay printed pages into.

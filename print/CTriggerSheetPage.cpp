@@ -1,20 +1,13 @@
-#include "sheets/CTriggerSheetPage.h"
+#include "print/CTriggerSheetPage.h"
 
+#include "model/SheetTexts.h"
+#include "model/TextFormat.h"
 #include "model/ValueText.h"
-#include "sheets/CSheetPageParts.h"
+#include "print/CSheetPageParts.h"
 #include "store/CKVZViewDoc.h"
 #include "support/XGDI.h"
 
 using namespace SheetPage;
-
-namespace {
-
-bool IsDetecting(const CTriggerGrp& group, int ch)
-{
-    return group.m_bMerged == 1 ? group.m_tmOccurCh[ch].IsValid() : group.m_nChOccur == ch + 1;
-}
-
-} // namespace
 
 CTriggerColumns::CTriggerColumns(const CxRect& print) : left(print.left), right(print.right)
 {
@@ -36,16 +29,7 @@ CTriggerSheetPage::CTriggerSheetPage(const CKVZViewDoc& doc) : m_doc(doc), m_nLi
 std::string CTriggerSheetPage::SettingLine(int first) const
 {
     const CMeasure& measure = m_doc.ShownMeasure();
-    std::string line;
-    for (int ch = first; ch < first + 4; ++ch) {
-        line += Format("<CH%d> ", ch + 1);
-        if (measure.m_bChUse[ch] != 0)
-            line += Format("[%6.0f]", measure.m_grpStd.m_dSetting[ch]);
-        else
-            line += Format("%-8s", "  ---");
-        line += Format("%s      ", ch == first + 3 ? " " : ",");
-    }
-    return line;
+    return TriggerSettingsLine(measure.m_bChUse, measure.m_grpStd.m_dSetting, first, ChannelLineStyle::Printed);
 }
 
 void CTriggerSheetPage::Draw(CxDC& dc, const CxRect& print, const CPrintPage& page) const
@@ -96,7 +80,7 @@ int CTriggerSheetPage::DrawTableHeader(CxDC& dc, const CTriggerColumns& columns,
     for (int n = 0; n < 8; ++n) {
         const int ch = measure.GetUsedChannel(n);
         if (ch >= 0)
-            BandText(dc, Format("CH%d", ch + 1), {columns.Left(3 + n), top, columns.Right(3 + n), bottom}, kGothic,
+            BandText(dc, FormatText("CH%d", ch + 1), {columns.Left(3 + n), top, columns.Right(3 + n), bottom}, kGothic,
                      100, CxDT::Center);
     }
     return bottom;

@@ -1,15 +1,14 @@
-#include "sheets/CKVZViewView.h"
+#include "print/CKVZViewView.h"
 
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
 
-#include "graphs/CGraphPane.h"
-#include "graphs/CViewIntvalGraph.h"
-#include "sheets/CIntvalSheetPage.h"
-#include "sheets/CSheetPageParts.h"
-#include "sheets/CTriggerSheetPage.h"
+#include "model/TextFormat.h"
+#include "print/CIntvalSheetPage.h"
+#include "print/CSheetPageParts.h"
+#include "print/CTriggerSheetPage.h"
 #include "store/CKVZViewDoc.h"
 #include "store/KVZHints.h"
 #include "support/CxPageDC.h"
@@ -19,31 +18,10 @@ CKVZViewView::CKVZViewView(CKVZViewDoc& doc, QWidget* parent) : CDataPane(doc, p
 
 CKVZViewView::~CKVZViewView() = default;
 
-void CKVZViewView::SetGraphPageDrawers(GraphPageDrawer intervalGraph, GraphPageDrawer triggerGraph)
+void CKVZViewView::SetGraphViews(CDataPane& intervalGraph, CDataPane& triggerGraph)
 {
-    m_drawIntervalGraph = std::move(intervalGraph);
-    m_drawTriggerGraph = std::move(triggerGraph);
-}
-
-namespace {
-
-// A graph view draws its graph page when its page state says so.
-CKVZViewView::GraphPageDrawer GraphPageOf(CGraphPane& view)
-{
-    return [&view](CxDC& dc) {
-        if (auto* interval = dynamic_cast<CViewIntvalGraph*>(&view))
-            interval->m_nChOffset = 0;
-        view.m_bGraphPage = 1;
-        view.m_nSectionPage = 1;
-        view.OnDraw(dc);
-    };
-}
-
-} // namespace
-
-void CKVZViewView::SetGraphViews(CGraphPane& intervalGraph, CGraphPane& triggerGraph)
-{
-    SetGraphPageDrawers(GraphPageOf(intervalGraph), GraphPageOf(triggerGraph));
+    m_pIntervalGraph = &intervalGraph;
+    m_pTriggerGraph = &triggerGraph;
 }
 
 bool CKVZViewView::OnPreparePrinting(int pageHeight, std::string* error)
@@ -86,7 +64,7 @@ void CKVZViewView::OnPrint(CxDC& dc, const CxRect& area, int page)
     m_nCurPage = page;
     if (page == m_nFirstPrinted)
         GetDocument().UpdateAllViews(this, KVZHint::kPrintRect, &m_rcPrint);
-    const std::string line = SheetPage::Format("%s (%d/%d)", CTimeEx().Format("%Y/%m/%d").c_str(), page, GetMaxPage());
+    const std::string line = FormatText("%s (%d/%d)", CTimeEx().Format("%Y/%m/%d").c_str(), page, GetMaxPage());
     CxRect rc = m_rcPrint;
     rc.top -= 20;
     XGDI::CDrawFont font(dc, XGDI::MakeLogFont(SheetPage::kGothic, 100, dc, false));
@@ -101,12 +79,12 @@ void CKVZViewView::OnDraw(CxDC& dc)
     const CPrintPage& page = m_plan->Page(m_nCurPage);
     switch (page.kind) {
     case CPageKind::IntervalGraph:
-        if (m_drawIntervalGraph)
-            m_drawIntervalGraph(dc);
+        if (m_pIntervalGraph)
+            m_pIntervalGraph->OnDraw(dc);
         break;
     case CPageKind::TriggerGraph:
-        if (m_drawTriggerGraph)
-            m_drawTriggerGraph(dc);
+        if (m_pTriggerGraph)
+            m_pTriggerGraph->OnDraw(dc);
         break;
     case CPageKind::IntervalSheet:
         m_intvalPage->Draw(dc, m_rcPrint, page);

@@ -1,55 +1,12 @@
-#include "sheets/CSheetPageParts.h"
+#include "print/CSheetPageParts.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
-#include <vector>
 
-#include "model/Cp932.h"
+#include "model/SheetTexts.h"
 #include "store/CKVZViewDoc.h"
 #include "support/XGDI.h"
 
 namespace SheetPage {
-
-std::string Format(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int size = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 0) + 1);
-    std::vsnprintf(buffer.data(), buffer.size(), format, args);
-    va_end(args);
-    return std::string(buffer.data(), static_cast<size_t>(size > 0 ? size : 0));
-}
-
-std::string PadRight(std::string_view text, int width)
-{
-    const std::optional<std::string> bytes = Cp932::FromUtf8(text);
-    const int length = static_cast<int>(bytes ? bytes->size() : text.size());
-    std::string padded(text);
-    if (length < width)
-        padded.append(static_cast<size_t>(width - length), ' ');
-    return padded;
-}
-
-std::string CustomerLine(const CKVZViewDoc& doc)
-{
-    return doc.m_strCustomer + "：" + doc.m_strMeasName + "：" + FormatJpYmdHm(doc.ShownMeasure().m_tmStart);
-}
-
-std::string ChannelNameLine(const CKVZViewDoc& doc, int first)
-{
-    std::string line;
-    for (int ch = first; ch < first + 4; ++ch) {
-        if (ch > first)
-            line += ' ';
-        line += Format("CH%d:", ch + 1) + PadRight(doc.m_strChName[ch], 20);
-    }
-    return line;
-}
 
 void CellText(CxDC& dc, std::string_view text, CxRect rc, const CxLogFont& font, unsigned align)
 {
@@ -80,7 +37,8 @@ int DrawHeaderTop(CxDC& dc, const CxRect& print, const char* title, const CKVZVi
     int y = print.top - 20;
     BandText(dc, title, {left, y, right, y - 50}, kPGothic, 120, CxDT::Center, true);
     y -= 50;
-    BandText(dc, CustomerLine(doc), {left, y, right, y - kBand}, kGothic, 105);
+    BandText(dc, CustomerLine(doc.m_strCustomer, doc.m_strMeasName, doc.ShownMeasure().m_tmStart),
+             {left, y, right, y - kBand}, kGothic, 105);
     y -= kBand;
     return y;
 }
@@ -88,8 +46,11 @@ int DrawHeaderTop(CxDC& dc, const CxRect& print, const char* title, const CKVZVi
 // The second line starts 40 below the top of the first and is 60 high.
 int DrawChannelNames(CxDC& dc, const CxRect& print, int y, const CKVZViewDoc& doc)
 {
-    BandText(dc, ChannelNameLine(doc, 0), {print.left, y, print.right, y - kBand}, kGothic, 90);
-    BandText(dc, ChannelNameLine(doc, 4), {print.left, y - 40, print.right, y - 100}, kGothic, 90);
+    const auto line = [&doc](int first) {
+        return ChannelNamesLine(doc.m_strChName, doc.ShownMeasure().m_bChUse, first, ChannelLineStyle::Printed);
+    };
+    BandText(dc, line(0), {print.left, y, print.right, y - kBand}, kGothic, 90);
+    BandText(dc, line(4), {print.left, y - 40, print.right, y - 100}, kGothic, 90);
     return y - 100;
 }
 

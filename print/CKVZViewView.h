@@ -1,14 +1,12 @@
 #pragma once
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "sheets/CPrintPlan.h"
+#include "print/CPrintPlan.h"
 #include "support/CxRect.h"
 #include "views/CDataPane.h"
 
-class CGraphPane;
 class CIntvalSheetPage;
 class CTriggerSheetPage;
 class CxDC;
@@ -24,16 +22,14 @@ class QString;
 class CKVZViewView : public CDataPane {
     Q_OBJECT
 public:
-    // Draws one graph page into the print rectangle the views got with hint 104.
-    using GraphPageDrawer = std::function<void(CxDC& dc)>;
     static constexpr const char* kNoPrinter = "プリンタが見つかりません。";
 
     explicit CKVZViewView(CKVZViewDoc& doc, QWidget* parent = nullptr);
     ~CKVZViewView() override;
 
-    void SetGraphPageDrawers(GraphPageDrawer intervalGraph, GraphPageDrawer triggerGraph);
-    // The graph pages drawn by the two graph views.
-    void SetGraphViews(CGraphPane& intervalGraph, CGraphPane& triggerGraph);
+    // The views that draw the graph pages (OnDraw, into the print rectangle
+    // they got with hint 104).
+    void SetGraphViews(CDataPane& intervalGraph, CDataPane& triggerGraph);
 
     // The job's callbacks, in this order. OnPreparePrinting takes the
     // printable height in 0.1 mm and counts the pages into the document;
@@ -59,8 +55,8 @@ private:
     std::optional<CPrintPlan> m_plan;
     std::unique_ptr<CIntvalSheetPage> m_intvalPage;
     std::unique_ptr<CTriggerSheetPage> m_triggerPage;
-    GraphPageDrawer m_drawIntervalGraph;
-    GraphPageDrawer m_drawTriggerGraph;
+    CDataPane* m_pIntervalGraph = nullptr;
+    CDataPane* m_pTriggerGraph = nullptr;
     int m_nCurPage = 0;
     int m_nFirstPrinted = 1;
     CxRect m_rcPrint;

@@ -1,4 +1,4 @@
-#include "sheets/CPrintCommands.h"
+#include "print/CPrintCommands.h"
 
 #include <QFileDialog>
 #include <QPageLayout>
@@ -7,9 +7,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "sheets/CGetDateTime.h"
-#include "sheets/CKVZViewView.h"
-#include "sheets/PrintRange.h"
+#include "print/CGetDateTime.h"
+#include "print/CKVZViewView.h"
+#include "print/PrintRange.h"
 #include "store/CKVZViewDoc.h"
 #include "support/MessageBoxes.h"
 

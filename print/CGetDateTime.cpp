@@ -1,4 +1,4 @@
-#include "sheets/CGetDateTime.h"
+#include "print/CGetDateTime.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -10,7 +10,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-#include "sheets/PrintRange.h"
+#include "print/PrintRange.h"
 #include "support/MessageBoxes.h"
 #include "support/OkCancelButtons.h"
 

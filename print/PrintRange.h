@@ -9,9 +9,6 @@ namespace PrintRange {
 // first and last interval row and the first and last trigger widen them.
 void Available(const CMeasure& measure, CTimeEx& start, CTimeEx& end);
 
-// Printing needs more than one interval row or more than one trigger.
-bool CanPrint(const CMeasure& measure);
-
 // The message for a chosen range, or nullptr when it may be printed: the
 // start must be earlier than the end (to the second) and both inside the
 // available range.

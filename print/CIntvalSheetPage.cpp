@@ -1,7 +1,9 @@
-#include "sheets/CIntvalSheetPage.h"
+#include "print/CIntvalSheetPage.h"
 
+#include "model/SheetTexts.h"
+#include "model/TextFormat.h"
 #include "model/ValueText.h"
-#include "sheets/CSheetPageParts.h"
+#include "print/CSheetPageParts.h"
 #include "store/CKVZViewDoc.h"
 #include "support/XGDI.h"
 
@@ -10,23 +12,7 @@ using namespace SheetPage;
 namespace {
 
 constexpr int kHeaderBand = 50;
-constexpr const char* kNoChannel = "   ---              ";
 constexpr const char* kSubCaptions[3] = {"現在", "最小", "最大"};
-
-const char* CycleText(int cycle)
-{
-    return cycle == CIntervals::cycleFast ? "高速" : cycle == CIntervals::cycleSlow ? "低速" : "無効";
-}
-
-std::string CellValue(const CInterval& row, int ch, int sub)
-{
-    if (row.m_nKind == CInterval::kindOutage)
-        return "OFF";
-    if (row.m_nKind == CInterval::kindRecovery)
-        return "ON";
-    const double* values[3] = {row.m_dCur, row.m_dMin, row.m_dMax};
-    return ValueText(values[sub][ch]);
-}
 
 } // namespace
 
@@ -42,46 +28,13 @@ CIntvalColumns::CIntvalColumns(const CxRect& print)
 }
 
 // The maximum of each enabled channel over the value rows of the print
-// range: the earliest row wins a tie; times start invalid, so a channel
-// without such a row prints "Invalid DateTime".
+// range; times start invalid, so a channel without such a row prints
+// "Invalid DateTime".
 CIntvalSheetPage::CIntvalSheetPage(const CKVZViewDoc& doc) : m_doc(doc), m_nLineHeight(doc.m_nLineHeight)
 {
-    for (CTimeEx& t : m_tmMax)
-        t = CTimeEx::Invalid();
     const CMeasure& measure = doc.ShownMeasure();
     const CRowSpan span = IntervalRowsInRange(measure.m_intervals, doc.m_tmPrintFrom, doc.m_tmPrintTo);
-    for (int r = span.first; r <= span.last; ++r) {
-        const CInterval& row = measure.m_intervals.GetAt(r);
-        if (row.m_nKind != CInterval::kindValues)
-            continue;
-        for (int ch = 0; ch < 8; ++ch) {
-            if (measure.m_bChUse[ch] != 0 && (m_dMax[ch] == 0 || row.m_dMax[ch] > m_dMax[ch])) {
-                m_dMax[ch] = row.m_dMax[ch];
-                m_tmMax[ch] = row.m_tm;
-            }
-        }
-    }
-}
-
-std::string CIntvalSheetPage::SettingsLine() const
-{
-    const CIntervals& intervals = m_doc.ShownMeasure().m_intervals;
-    return Format("インターバル時間：%d 分， 周波数：%d Hz， 測定サイクル：%s", intervals.m_nIntervalMin,
-                  intervals.m_nFreqHz, CycleText(intervals.m_nCycle));
-}
-
-std::string CIntvalSheetPage::MaximumLine(int first) const
-{
-    std::string line;
-    for (int ch = first; ch < first + 4; ++ch) {
-        line += Format("<CH%d>", ch + 1);
-        if (m_doc.ShownMeasure().m_bChUse[ch] != 0)
-            line += Format("%s [%5.0f]", m_tmMax[ch].Format("%d日%H:%M:%S").c_str(), m_dMax[ch]);
-        else
-            line += Format("%-10s", kNoChannel);
-        line += Format("%s ", ch == first + 3 ? " " : ",");
-    }
-    return line;
+    m_max = RunningMaximum(measure, span.first, span.last, CTimeEx::Invalid());
 }
 
 void CIntvalSheetPage::Draw(CxDC& dc, const CxRect& print, const CPrintPage& page) const
@@ -115,9 +68,13 @@ CIntvalSheetPage::CRowFonts CIntvalSheetPage::RowFonts(CxDC& dc, const CIntvalCo
 
 int CIntvalSheetPage::DrawHeaderBlock(CxDC& dc, const CxRect& print) const
 {
-    int y = DrawBands(dc, print, DrawHeaderTop(dc, print, "インターバルデータ", m_doc), {SettingsLine()});
+    const CMeasure& measure = m_doc.ShownMeasure();
+    int y = DrawBands(dc, print, DrawHeaderTop(dc, print, "インターバルデータ", m_doc),
+                      {IntervalSettingsLine(measure.m_intervals)});
     y = DrawChannelNames(dc, print, y, m_doc);
-    return DrawBands(dc, print, y, {"最大値（mA）", MaximumLine(0), MaximumLine(4), "インターバルデータ（mA）"});
+    return DrawBands(dc, print, y,
+                     {"最大値（mA）", MaximumLine(measure, m_max, 0), MaximumLine(measure, m_max, 4),
+                      "インターバルデータ（mA）"});
 }
 
 // Two bands: "日時" over both, the channel of each group over its three
@@ -133,7 +90,7 @@ int CIntvalSheetPage::DrawTableHeader(CxDC& dc, const CIntvalColumns& columns, i
     for (int group = 0; group < 4; ++group) {
         const int ch = measure.GetUsedChannel(group + chOffset);
         if (ch >= 0)
-            BandText(dc, Format("CH%d", ch + 1), {columns.GroupLeft(group), top, columns.GroupRight(group), middle},
+            BandText(dc, FormatText("CH%d", ch + 1), {columns.GroupLeft(group), top, columns.GroupRight(group), middle},
                      kGothic, 100, CxDT::Center);
         for (int sub = 0; sub < 3; ++sub)
             BandText(dc, kSubCaptions[sub], {columns.SubLeft(group, sub), middle, columns.SubRight(group, sub), bottom},
@@ -156,7 +113,7 @@ void CIntvalSheetPage::DrawRow(CxDC& dc, const CIntvalColumns& columns, int top,
         if (ch < 0)
             continue;
         for (int sub = 0; sub < 3; ++sub)
-            CellText(dc, CellValue(interval, ch, sub),
+            CellText(dc, IntervalCellText(interval, ch, sub),
                      {columns.SubLeft(group, sub), top, columns.SubRight(group, sub) - 5, bottom}, fonts.value,
                      CxDT::Right);
     }
@@ -197,7 +154,7 @@ void CIntvalSheetPage::DrawOutageLine(CxDC& dc, const CIntvalColumns& columns, i
         for (int n = 0; n < 8; ++n) {
             const int ch = measure.GetUsedChannel(n);
             if (ch >= 0)
-                texts[2 + n] = Format("CH%d", ch + 1);
+                texts[2 + n] = FormatText("CH%d", ch + 1);
         }
     } else {
         const CInterval& row = measure.m_outages.GetAt(line - 2);

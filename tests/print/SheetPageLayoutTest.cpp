@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "sheets/CIntvalSheetPage.h"
-#include "sheets/CTriggerSheetPage.h"
+#include "print/CIntvalSheetPage.h"
+#include "print/CTriggerSheetPage.h"
 #include "support/CxRecordingDC.h"
-#include "tests/sheets/SheetPageFixture.h"
+#include "tests/print/SheetPageFixture.h"
 
 using namespace PrintTestData;
 
@@ -105,10 +105,11 @@ TEST_F(SheetPageLayoutTest, IntervalMaximumOverThePrintRangeOnly)
     }
     Show(m, RowTime(0), RowTime(2));
     const CIntvalSheetPage page(m_doc);
-    EXPECT_EQ(page.MaximumLine(0),
+    EXPECT_EQ(MaximumLine(m_doc.ShownMeasure(), page.Maximum(), 0),
               "<CH1>17日10:15:00 [   70], <CH2>17日10:30:00 [    0], <CH3>   ---              , <CH4>   ---                ");
     Show(m, RowTime(0) + CTimeSpanEx::FromSeconds(1), RowTime(1) - CTimeSpanEx::FromSeconds(1));
-    EXPECT_EQ(CIntvalSheetPage(m_doc).MaximumLine(0).substr(0, 31), "<CH1>Invalid DateTime [    0], ");
+    EXPECT_EQ(MaximumLine(m_doc.ShownMeasure(), CIntvalSheetPage(m_doc).Maximum(), 0).substr(0, 31),
+              "<CH1>Invalid DateTime [    0], ");
 }
 
 TEST_F(SheetPageLayoutTest, OutageListFollowsTheRowsWithOutlinedCells)

@@ -1,4 +1,4 @@
-#include "sheets/PrintRange.h"
+#include "print/PrintRange.h"
 
 namespace PrintRange {
 
@@ -7,11 +7,6 @@ void Available(const CMeasure& measure, CTimeEx& start, CTimeEx& end)
     start = CTimeEx();
     end = start;
     measure.GetTimeRange(start, end);
-}
-
-bool CanPrint(const CMeasure& measure)
-{
-    return measure.m_intervals.GetCount() > 1 || measure.m_triggers.GetSize() > 1;
 }
 
 const char* Check(const CTimeEx& from, const CTimeEx& to, const CTimeEx& availableStart,

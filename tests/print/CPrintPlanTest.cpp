@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "sheets/CPrintPlan.h"
-#include "tests/sheets/PrintTestData.h"
+#include "print/CPrintPlan.h"
+#include "tests/print/PrintTestData.h"
 
 using namespace PrintTestData;
 

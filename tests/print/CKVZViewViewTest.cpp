@@ -8,15 +8,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "sheets/CGetDateTime.h"
-#include "sheets/CKVZViewView.h"
-#include "sheets/CPrintCommands.h"
+#include "print/CGetDateTime.h"
+#include "print/CKVZViewView.h"
+#include "print/CPrintCommands.h"
 #include "store/KVZHints.h"
 #include "support/CxRecordingDC.h"
 #include "tests/common/QtTestSupport.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/PdfText.h"
-#include "tests/sheets/SheetPageFixture.h"
+#include "tests/print/SheetPageFixture.h"
 
 using namespace PrintTestData;
 
@@ -40,12 +40,20 @@ private:
     CViewRegistration m_registration;
 };
 
+// A graph view that notes each graph page it is asked for.
+class GraphPageSpy : public CDataPane {
+public:
+    GraphPageSpy(CKVZViewDoc& doc, std::string& pages, char mark) : CDataPane(doc), m_pages(pages), m_mark(mark) {}
+    void OnDraw(CxDC&) override { m_pages += m_mark; }
+
+private:
+    std::string& m_pages;
+    char m_mark;
+};
+
 class PrintViewTest : public SheetPageFixture, public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_view.SetGraphPageDrawers([this](CxDC&) { m_graphPages += "I"; }, [this](CxDC&) { m_graphPages += "T"; });
-    }
+    void SetUp() override { m_view.SetGraphViews(m_intervalGraph, m_triggerGraph); }
 
     QString PdfOf(const QPageLayout& layout)
     {
@@ -62,6 +70,8 @@ protected:
 
     CKVZViewView m_view{m_doc};
     std::string m_graphPages;
+    GraphPageSpy m_intervalGraph{m_doc, m_graphPages, 'I'};
+    GraphPageSpy m_triggerGraph{m_doc, m_graphPages, 'T'};
     QTemporaryDir m_dir;
 };
 

@@ -8,10 +8,11 @@
 
 #include <filesystem>
 
-#include "sheets/CGetDateTime.h"
-#include "sheets/PrintRange.h"
+#include "print/CGetDateTime.h"
+#include "model/SheetTexts.h"
+#include "print/PrintRange.h"
 #include "tests/common/QtTestSupport.h"
-#include "tests/sheets/PrintTestData.h"
+#include "tests/print/PrintTestData.h"
 
 using namespace PrintTestData;
 
@@ -131,10 +132,10 @@ TEST(PrintRangeTest, AvailableRangeWidenedByRowsAndTriggers)
 TEST(PrintRangeTest, PrintingNeedsMoreThanOneRowOrTrigger)
 {
     CMeasure m = Rows(1);
-    EXPECT_FALSE(PrintRange::CanPrint(m));
+    EXPECT_FALSE(IsPrintable(m));
     m.m_triggers.Add(Trigger(1, At(9, 0), At(9, 10)));
-    EXPECT_FALSE(PrintRange::CanPrint(m));
+    EXPECT_FALSE(IsPrintable(m));
     m.m_triggers.Add(Trigger(1, At(9, 20), At(9, 30)));
-    EXPECT_TRUE(PrintRange::CanPrint(m));
-    EXPECT_TRUE(PrintRange::CanPrint(Rows(2)));
+    EXPECT_TRUE(IsPrintable(m));
+    EXPECT_TRUE(IsPrintable(Rows(2)));
 }

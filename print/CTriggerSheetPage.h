@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "sheets/CPrintPlan.h"
+#include "print/CPrintPlan.h"
 #include "support/CxDC.h"
 
 class CKVZViewDoc;
