@@ -8,7 +8,7 @@
 // its least (or not a number) shows as that least value.
 std::string ValueText(double value)
 {
-    if (value >= 2401.0)
+    if (IsOver(value))
         return "OVER";
     constexpr int32_t kLeast = std::numeric_limits<int32_t>::min();
     if (std::isnan(value) || value <= static_cast<double>(kLeast))
