@@ -138,19 +138,39 @@ private:
     CsvEncoding m_encoding;
 };
 
+// How a history command names itself and its channels.
+struct HistorySyntax {
+    const char* name;
+    const char* usage;
+    const char* channelOption;
+    bool oneChannel;
+};
+constexpr HistorySyntax kCompare{"compare", kCompareUsage, "--channels", false};
+constexpr HistorySyntax kTrend{"trend", kTrendUsage, "--channel", true};
+
+// Reads the command's options and the place they name: exitOk, or the status
+// the command ends with (usage or the failure already reported).
+int ChoosePlace(const HistorySyntax& syntax, const std::vector<std::string>& args, HistoryOptions& options,
+                MeasureChoice& chosen, std::ostream& out, std::ostream& err)
+{
+    if (!ReadOptions(args, syntax.channelOption, options) || (syntax.oneChannel && options.channels.size() != 1)) {
+        err << syntax.usage;
+        return exitUsage;
+    }
+    const ChoiceOutcome outcome = ChooseMeasure(syntax.name, syntax.usage, options.request, chosen, err);
+    if (outcome.status == exitOk || outcome.status == exitUsage)
+        return outcome.status;
+    return Failure(options.json, outcome.message, out, err);
+}
+
 } // namespace
 
 int RunCompare(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     HistoryOptions options;
-    if (!ReadOptions(args, "--channels", options)) {
-        err << kCompareUsage;
-        return exitUsage;
-    }
     MeasureChoice chosen;
-    if (const ChoiceOutcome outcome = ChooseMeasure("compare", kCompareUsage, options.request, chosen, err);
-        outcome.status != exitOk)
-        return outcome.status == exitUsage ? exitUsage : Failure(options.json, outcome.message, out, err);
+    if (const int status = ChoosePlace(kCompare, args, options, chosen, out, err); status != exitOk)
+        return status;
     const CMeasures& names = *chosen.names;
     if (options.json) {
         ordered_json recordings = ordered_json::array();
@@ -175,14 +195,9 @@ int RunCompare(const std::vector<std::string>& args, std::ostream& out, std::ost
 int RunTrend(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     HistoryOptions options;
-    if (!ReadOptions(args, "--channel", options) || options.channels.size() != 1) {
-        err << kTrendUsage;
-        return exitUsage;
-    }
     MeasureChoice chosen;
-    if (const ChoiceOutcome outcome = ChooseMeasure("trend", kTrendUsage, options.request, chosen, err);
-        outcome.status != exitOk)
-        return outcome.status == exitUsage ? exitUsage : Failure(options.json, outcome.message, out, err);
+    if (const int status = ChoosePlace(kTrend, args, options, chosen, out, err); status != exitOk)
+        return status;
     const int ch = options.channels[0] - 1;
     std::vector<std::shared_ptr<const CDailySummary>> summaries;
     for (int i = 0; i < chosen.names->GetCount(); ++i)
