@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
 
 #include "print/PrintRange.h"
 #include "support/MessageBoxes.h"
@@ -116,7 +118,11 @@ void CGetDateTime::accept()
 {
     const CTimeEx from = Chosen(m_dtStart, m_tmStartTime);
     const CTimeEx to = Chosen(m_dtEnd, m_tmEndTime);
-    if (const char* message = PrintRange::Check(from, to, m_tmStart, m_tmEnd)) {
+    const char* message = PrintRange::Check(from, to, m_tmStart, m_tmEnd);
+    if (!message && std::none_of(std::begin(m_chTargets), std::end(m_chTargets),
+                                 [](const QCheckBox* box) { return box->isChecked(); }))
+        message = kNoTarget;
+    if (message) {
         MessageBoxes::ShowError(this, QString::fromUtf8(message));
         return;
     }
