@@ -12,6 +12,7 @@ const QString kSectionWindow = QStringLiteral("Window");
 const QString kSectionDebug = QStringLiteral("Debug");
 const QString kSectionParam = QStringLiteral("Param");
 const QString kSectionFolders = QStringLiteral("Folders");
+const QString kSectionPrint = QStringLiteral("Print");
 const QString kKeyRunningNum = QStringLiteral("RunningNum");
 const QString kKeyVersion = QStringLiteral("Version");
 const QString kKeyPlacement = QStringLiteral("Placement");
@@ -22,7 +23,8 @@ const QString kKeyComPortAuto = QStringLiteral("ComPortAuto");
 
 // Keys of "Folders", in the order of CFileFolders::Kind.
 const QString kFolderKeys[CFileFolders::kKinds] = {
-    QStringLiteral("RecorderText"), QStringLiteral("DataFile"), QStringLiteral("Store"), QStringLiteral("Csv")};
+    QStringLiteral("RecorderText"), QStringLiteral("DataFile"), QStringLiteral("Store"), QStringLiteral("Csv"),
+    QStringLiteral("Pdf")};
 
 // The placement value was read into a buffer of this many bytes.
 constexpr qsizetype kPlacementBuffer = 5000;
@@ -108,6 +110,22 @@ void CAppSettings::WritePlacement() const
 void CAppSettings::WriteVersion() const
 {
     Profile().WriteString(kSectionCheck, kKeyVersion, QString::fromLatin1(kVersionText));
+}
+
+CAppSettings::PrintSetup CAppSettings::ReadPrintSetup() const
+{
+    const CProfileFile profile = Profile();
+    return {profile.GetString(kSectionPrint, QStringLiteral("Printer"), QString()),
+            profile.GetString(kSectionPrint, QStringLiteral("Paper"), QString()),
+            profile.GetInt(kSectionPrint, QStringLiteral("Landscape"), 0) != 0};
+}
+
+void CAppSettings::WritePrintSetup(const PrintSetup& setup) const
+{
+    const CProfileFile profile = Profile();
+    profile.WriteString(kSectionPrint, QStringLiteral("Printer"), setup.printer);
+    profile.WriteString(kSectionPrint, QStringLiteral("Paper"), setup.paper);
+    profile.WriteString(kSectionPrint, QStringLiteral("Landscape"), setup.landscape ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 QString CAppSettings::ReadFolder(CFileFolders::Kind kind) const

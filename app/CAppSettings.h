@@ -56,6 +56,16 @@ public:
     void WritePlacement() const;
     void WriteVersion() const;
 
+    // The printer setup, section "Print": the printer's name (empty for the
+    // system's default), the paper's size key ("A4") and the orientation.
+    struct PrintSetup {
+        QString printer;
+        QString paper;
+        bool landscape = false;
+    };
+    PrintSetup ReadPrintSetup() const;
+    void WritePrintSetup(const PrintSetup& setup) const;
+
     QString ReadFolder(CFileFolders::Kind kind) const override;
     void WriteFolder(CFileFolders::Kind kind, const QString& folder) override;
 

@@ -11,6 +11,7 @@
 #include "model/IErrorReporter.h"
 #include "model/SheetTexts.h"
 #include "print/CKVZViewView.h"
+#include "print/CPrintSetupDlg.h"
 #include "sheets/CSheetPane.h"
 #include "sheets/CViewIntvalSheet.h"
 #include "sheets/CViewTriggerSheet.h"
@@ -21,6 +22,7 @@
 #include "store/StoreFileKind.h"
 #include "support/CElidingComboBox.h"
 #include "support/CFileFolders.h"
+#include "support/CxWorkProgress.h"
 #include "support/MessageBoxes.h"
 #include "support/ST_SplitterWnd.h"
 
@@ -36,7 +38,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPrintDialog>
+#include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
 #include <QShortcut>
@@ -135,6 +137,7 @@ QString Utf8(const std::string& text)
 CMainFrame::CMainFrame(CKVZViewDoc& doc, QWidget* parent)
     : QMainWindow(parent), m_doc(doc), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
+    ApplyPrintSetup();
     ApplySavedPlacement();
     CreateActions();
     CreateMenus();
@@ -618,10 +621,38 @@ void CMainFrame::OnFileSave()
     UpdateCaption();
 }
 
+namespace {
+
+QPageSize PageSizeOfKey(const QString& key)
+{
+    for (int id = 0; id <= QPageSize::LastPageSize; ++id) {
+        const QPageSize size(static_cast<QPageSize::PageSizeId>(id));
+        if (size.key() == key)
+            return size;
+    }
+    return QPageSize(QPageSize::A4);
+}
+
+}  // namespace
+
+// The setup of the last run, A4 portrait on the default printer at first.
+void CMainFrame::ApplyPrintSetup()
+{
+    const CAppSettings::PrintSetup setup = AppSettings().ReadPrintSetup();
+    CPrintSetupDlg::Apply({setup.printer, PageSizeOfKey(setup.paper),
+                           setup.landscape ? QPageLayout::Landscape : QPageLayout::Portrait},
+                          *m_printer);
+}
+
 void CMainFrame::OnFilePrintSetup()
 {
-    QPrintDialog dialog(m_printer.get(), this);
-    dialog.exec();
+    CPrintSetupDlg dialog(this);
+    dialog.m_choice = CPrintSetupDlg::ChoiceOf(*m_printer);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    CPrintSetupDlg::Apply(dialog.m_choice, *m_printer);
+    AppSettings().WritePrintSetup({dialog.m_choice.printer, dialog.m_choice.pageSize.key(),
+                                   dialog.m_choice.orientation == QPageLayout::Landscape});
 }
 
 void CMainFrame::OnAppAbout()
@@ -630,8 +661,11 @@ void CMainFrame::OnAppAbout()
     dialog.exec();
 }
 
+// A print job still running ends at its current page; the window closes as
+// always.
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    CxWorkProgress::CancelRunning();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     AppSettings().TakePlacement(normalGeometry(), isMaximized(), isMinimized());
     static_cast<void>(m_doc.SaveStore());  // a failed save was reported

@@ -101,6 +101,7 @@ private:
     void OnFileOpen();
     void OnFileSave();
     void OnFilePrintSetup();
+    void ApplyPrintSetup();
     void OnAppAbout();
 
     CKVZViewDoc& m_doc;

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
 
 #include <algorithm>
 
@@ -145,7 +147,11 @@ void CGetDateTime::accept()
 {
     const CTimeEx from = Chosen(m_dtStart, m_tmStartTime);
     const CTimeEx to = Chosen(m_dtEnd, m_tmEndTime);
-    if (const char* message = PrintRange::Check(from, to, m_tmStart, m_tmEnd)) {
+    const char* message = PrintRange::Check(from, to, m_tmStart, m_tmEnd);
+    if (!message && std::none_of(std::begin(m_chTargets), std::end(m_chTargets),
+                                 [](const QCheckBox* box) { return box->isChecked(); }))
+        message = kNoTarget;
+    if (message) {
         MessageBoxes::ShowError(this, QString::fromUtf8(message));
         return;
     }

@@ -22,6 +22,7 @@ public:
         kIntervalGraph = 1004,  // then 1005-1007, the output bits 0-3
         kWholeRange = 1065,     // "全範囲"
     };
+    static constexpr const char* kNoTarget = "出力対象を選択してください。";
     static constexpr const char* kNote = "※ グラブは指定範囲に関係なく画面表示と同じ出力範囲で印刷します";
 
     explicit CGetDateTime(QWidget* parent = nullptr);

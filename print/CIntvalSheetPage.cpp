@@ -43,11 +43,20 @@ void CIntvalSheetPage::Draw(CxDC& dc, const CxRect& print, const CPrintPage& pag
     XGDI::CDrawPen pen(dc, Qt::black, 1);
     const CIntvalColumns columns(print);
     const int tableTop = DrawHeaderBlock(dc, print);
-    int y = DrawTableHeader(dc, columns, tableTop, page.chOffset);
     const CRowFonts fonts = RowFonts(dc, columns);
-    for (int r = page.rowBegin; r < page.rowEnd; ++r, y -= m_nLineHeight)
-        DrawRow(dc, columns, y, r, page.chOffset, fonts);
-    DrawGridLines(dc, columns, tableTop, y);
+    int y = tableTop;
+    // A page that starts with the outage list has no interval table: its
+    // header would put channel captions over the list's columns.
+    if (page.rowBegin < page.rowEnd || page.lineBegin == page.lineEnd) {
+        y = DrawTableHeader(dc, columns, tableTop, page.chOffset);
+        for (int r = page.rowBegin; r < page.rowEnd; ++r, y -= m_nLineHeight)
+            DrawRow(dc, columns, y, r, page.chOffset, fonts);
+        DrawGridLines(dc, columns, tableTop, y);
+    }
+    if (page.outageHeader) {
+        DrawOutageLine(dc, columns, y, 1, fonts);
+        y -= m_nLineHeight;
+    }
     for (int line = page.lineBegin; line < page.lineEnd; ++line, y -= m_nLineHeight)
         DrawOutageLine(dc, columns, y, line, fonts);
 }

@@ -1,6 +1,8 @@
 #include "print/CKVZViewView.h"
 
+#include <QImage>
 #include <QPageLayout>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
@@ -12,6 +14,7 @@
 #include "store/CKVZViewDoc.h"
 #include "store/KVZHints.h"
 #include "support/CxPageDC.h"
+#include "support/CxPainterDC.h"
 #include "support/XGDI.h"
 
 CKVZViewView::CKVZViewView(CKVZViewDoc& doc, QWidget* parent) : CDataPane(doc, parent) {}
@@ -47,9 +50,15 @@ bool CKVZViewView::OnPreparePrinting(int pageHeight, std::string* error)
     return true;
 }
 
+bool CKVZViewView::Prepare(const QPaintDevice& device, std::string* error)
+{
+    return OnPreparePrinting(CxPageDC::PageRectOf(device).Height(), error);
+}
+
 void CKVZViewView::OnBeginPrinting(CxDC& dc)
 {
     dc.SetMapMode(CxMapMode::LoMetric);
+    m_bRectSent = false;
 }
 
 // The print rectangle keeps the margins and 0.5 mm more on the right and at
@@ -62,13 +71,17 @@ void CKVZViewView::OnPrint(CxDC& dc, const CxRect& area, int page)
     m_rcPrint = {area.left + doc.m_nMarginLeft, area.top - doc.m_nMarginTop, area.right - doc.m_nMarginRight - 5,
                  area.bottom + doc.m_nMarginBottom + 5};
     m_nCurPage = page;
-    if (page == m_nFirstPrinted)
+    if (!std::exchange(m_bRectSent, true))
         GetDocument().UpdateAllViews(this, KVZHint::kPrintRect, &m_rcPrint);
     const std::string line = FormatText("%s (%d/%d)", CTimeEx().Format("%Y/%m/%d").c_str(), page, GetMaxPage());
     CxRect rc = m_rcPrint;
     rc.top -= 20;
-    XGDI::CDrawFont font(dc, XGDI::MakeLogFont(SheetPage::kGothic, 100, dc, false));
-    dc.DrawText(line, rc, CxDT::Right | CxDT::Top | CxDT::SingleLine);
+    {
+        // Drawn first on the page, so nothing lies under it.
+        XGDI::CDrawBkMode transparent(dc, CxBkMode::Transparent);
+        XGDI::CDrawFont font(dc, XGDI::MakeLogFont(SheetPage::kGothic, 100, dc, false));
+        dc.DrawText(line, rc, CxDT::Right | CxDT::Top | CxDT::SingleLine);
+    }
     OnDraw(dc);
 }
 
@@ -101,60 +114,89 @@ void CKVZViewView::OnEndPrinting()
     m_triggerPage.reset();
 }
 
-bool CKVZViewView::PrintPages(CxPageDC& pages, std::string* error, int first, int last)
+// The plan comes first: a refused job never opens the device, so no blank
+// sheet leaves the printer.
+CKVZViewView::Outcome CKVZViewView::PrintPages(QPagedPaintDevice& device, const JobHooks& hooks,
+                                               std::string* error, int first, int last)
 {
-    if (!pages.IsOpen()) {
-        *error = kNoPrinter;
-        return false;
-    }
-    if (!OnPreparePrinting(pages.PageRect().Height(), error))
-        return false;
+    if (!Prepare(device, error))
+        return Outcome::Failed;
     const int maxPage = GetMaxPage();
-    m_nFirstPrinted = std::clamp(first, 1, maxPage);
-    const int lastPrinted = last < 1 ? maxPage : std::clamp(last, m_nFirstPrinted, maxPage);
+    const int firstPage = std::clamp(first, 1, maxPage);
+    const int lastPage = last < 1 ? maxPage : std::clamp(last, firstPage, maxPage);
+    const int total = lastPage - firstPage + 1;
+    if (hooks.confirm && !hooks.confirm(total))
+        return Outcome::Cancelled;
+    CxPageDC pages(device);
+    if (!pages.IsOpen()) {
+        *error = kPrintFailed;
+        return Outcome::Failed;
+    }
     OnBeginPrinting(pages.Dc());
     bool ok = true;
-    for (int p = m_nFirstPrinted; ok && p <= lastPrinted; ++p) {
-        if (p > m_nFirstPrinted)
+    bool cancelled = false;
+    for (int p = firstPage; ok && !cancelled && p <= lastPage; ++p) {
+        if (p > firstPage)
             ok = pages.NewPage();
         if (ok)
             OnPrint(pages.Dc(), pages.PageRect(), p);
+        cancelled = hooks.progress && !hooks.progress(p - firstPage + 1, total);
     }
     OnEndPrinting();
+    if (cancelled)
+        return Outcome::Cancelled;
     ok = pages.End() && ok;
-    if (!ok)
-        *error = "印刷できませんでした。";
-    return ok;
+    if (!ok) {
+        *error = kPrintFailed;
+        return Outcome::Failed;
+    }
+    return Outcome::Done;
 }
 
-bool CKVZViewView::PrintTo(QPrinter& printer, std::string* error)
+CKVZViewView::Outcome CKVZViewView::PrintTo(QPrinter& printer, const JobHooks& hooks, std::string* error, int first,
+                                            int last)
 {
-    const bool range = printer.printRange() == QPrinter::PageRange;
-    CxPageDC pages(printer);
-    return PrintPages(pages, error, range ? printer.fromPage() : 1, range ? printer.toPage() : 0);
+    const Outcome outcome = PrintPages(printer, hooks, error, first, last);
+    if (outcome == Outcome::Cancelled)
+        printer.abort();
+    return outcome;
 }
 
 // The pages go to a temporary file beside the target, which replaces the
 // target only once it is complete.
-bool CKVZViewView::PrintToPdf(const QString& path, const QPageLayout& layout, std::string* error)
+CKVZViewView::Outcome CKVZViewView::PrintToPdf(const QString& path, const QPageLayout& layout, const JobHooks& hooks,
+                                               std::string* error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    QPdfWriter writer(&file);
+    writer.setPageLayout(layout);
+    writer.setResolution(600);
+    writer.setCreator(QStringLiteral("KVZView"));
+    JobHooks opening = hooks;
+    opening.confirm = [&](int pages) {
+        if (hooks.confirm && !hooks.confirm(pages))
+            return false;
+        if (file.open(QIODevice::WriteOnly))
+            return true;
         *error = file.errorString().toStdString();
         return false;
-    }
-    {
-        QPdfWriter writer(&file);
-        writer.setPageLayout(layout);
-        writer.setResolution(600);
-        writer.setCreator(QStringLiteral("KVZView"));
-        CxPageDC pages(writer);
-        if (!PrintPages(pages, error))
-            return false;
+    };
+    const Outcome outcome = PrintPages(writer, opening, error);
+    if (outcome != Outcome::Done) {
+        file.cancelWriting();
+        return !error->empty() && outcome == Outcome::Cancelled ? Outcome::Failed : outcome;
     }
     if (!file.commit()) {
         *error = file.errorString().toStdString();
-        return false;
+        return Outcome::Failed;
     }
-    return true;
+    return Outcome::Done;
+}
+
+void CKVZViewView::DrawPageOn(QImage& image, int page)
+{
+    QPainter painter(&image);
+    CxPainterDC dc(painter);
+    OnBeginPrinting(dc);
+    OnPrint(dc, dc.DPtoLP(QRect(QPoint(0, 0), image.size())), page);
 }

@@ -1,21 +1,59 @@
 #include "print/CPrintCommands.h"
 
 #include <QFileDialog>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPrintPreviewDialog>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 #include "print/CGetDateTime.h"
-#include "print/CupsQueue.h"
 #include "print/CKVZViewView.h"
+#include "print/CPrintPreview.h"
+#include "print/CupsQueue.h"
 #include "print/PrintRange.h"
 #include "store/CKVZViewDoc.h"
+#include "support/CFileFolders.h"
+#include "support/CxPageDC.h"
+#include "support/CxWorkProgress.h"
 #include "support/MessageBoxes.h"
+
+namespace {
+
+// The hooks of a job run from a window: the question above kConfirmPages
+// pages, then the progress box with its 中止 button.
+class CJobDialogs {
+public:
+    CJobDialogs(QWidget* window, const char* question) : m_window(window), m_question(question) {}
+
+    CKVZViewView::JobHooks Hooks()
+    {
+        return {[this](int pages) { return Confirm(pages); },
+                [this](int done, int) { return m_progress->Step(done); }};
+    }
+
+private:
+    bool Confirm(int pages)
+    {
+        if (pages > CPrintCommands::kConfirmPages &&
+            !MessageBoxes::AskOkCancel(m_window, QString::fromUtf8(m_question).arg(pages)))
+            return false;
+        m_progress.emplace(m_window, QString::fromUtf8(CPrintCommands::kProgressText), QStringLiteral("ページ"),
+                           pages);
+        return true;
+    }
+
+    QWidget* m_window;
+    const char* m_question;
+    std::optional<CxWorkProgress> m_progress;
+};
+
+} // namespace
 
 CPrintCommands::CPrintCommands(CKVZViewDoc& doc, CKVZViewView& view, QPrinter& printer, QWidget* window,
                                LogLine log)
@@ -99,41 +137,61 @@ bool CPrintCommands::ReadyPrinter()
         return false;
     m_printer.setOutputFormat(QPrinter::NativeFormat);
     m_printer.setPrintRange(QPrinter::AllPages);
+    m_printer.setCopyCount(1);
     m_printer.setDocName(QStringLiteral("KVZView"));
     return true;
 }
 
-void CPrintCommands::OnFilePrint()
+void CPrintCommands::PrintPages(int first, int last, int copies)
 {
-    if (!AskRange() || !ReadyPrinter())
+    if (!ReadyPrinter())
         return;
+    m_printer.setCopyCount(copies);
+    CJobDialogs dialogs(m_window, kConfirmPrint);
     std::string error;
-    if (!m_view.PrintTo(m_printer, &error))
+    const CKVZViewView::Outcome outcome = m_view.PrintTo(m_printer, dialogs.Hooks(), &error, first, last);
+    m_printer.setCopyCount(1);
+    if (outcome == CKVZViewView::Outcome::Failed)
         Fail(error);
-    else
+    else if (outcome == CKVZViewView::Outcome::Done)
         SayIfHeld();
+    else if (m_log)
+        m_log("印刷: 中止しました。");
 }
 
+void CPrintCommands::OnFilePrint()
+{
+    if (AskRange())
+        PrintPages(1, 0, 1);
+}
+
+// Pages are drawn only when shown. Without a printer the preview shows the
+// pages of the PDF output; its 印刷... still needs a printer.
 void CPrintCommands::OnFilePrintPreview()
 {
     if (!AskRange())
         return;
-    // Without a printer the preview shows the pages of the PDF output.
-    QPrinter withoutPrinter(QPrinter::HighResolution);
+    QPdfWriter withoutPrinter(QString{});
     withoutPrinter.setPageLayout(PdfLayout());
-    QPrintPreviewDialog dlg(FindPrinter() ? &m_printer : &withoutPrinter, m_window);
+    withoutPrinter.setResolution(600);
+    const QPagedPaintDevice& paper = FindPrinter() ? static_cast<QPagedPaintDevice&>(m_printer) : withoutPrinter;
     std::string error;
-    connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this, &error](QPrinter* printer) {
-        if (!m_view.PrintTo(*printer, &error) && m_log)
-            m_log("印刷プレビュー: " + error);
-    });
-    dlg.exec();
+    if (!m_view.Prepare(paper, &error)) {
+        Fail(error);
+        return;
+    }
+    const CxRect page = CxPageDC::PageRectOf(paper);
+    CPrintPreview preview(
+        m_view.GetMaxPage(), QSizeF(page.Width(), page.Height()),
+        [this](QImage& image, int p) { m_view.DrawPageOn(image, p); },
+        [this](int first, int last, int copies) { PrintPages(first, last, copies); }, m_window);
+    preview.exec();
 }
 
 QPageLayout CPrintCommands::PdfLayout() const
 {
     if (m_printer.printerName().isEmpty() || !m_printer.isValid())
-        return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+        return QPageLayout(m_printer.pageLayout().pageSize(), m_printer.pageLayout().orientation(), QMarginsF());
     const QPageLayout chosen = m_printer.pageLayout();
     return QPageLayout(chosen.pageSize(), chosen.orientation(), QMarginsF());
 }
@@ -142,11 +200,15 @@ void CPrintCommands::OnFilePrintPdf()
 {
     if (!AskRange())
         return;
-    const QString path = QFileDialog::getSaveFileName(m_window, QString(), QStringLiteral("KVZView.pdf"),
+    CFileFolders& folders = CFileFolders::Shared();
+    const QString path = QFileDialog::getSaveFileName(m_window, QString::fromUtf8(kPdfTitle),
+                                                      folders.StartPath(CFileFolders::kPdf, QStringLiteral("KVZView.pdf")),
                                                       QString::fromUtf8(kPdfFilter));
+    folders.Remember(CFileFolders::kPdf, path);
     if (path.isEmpty())
         return;
+    CJobDialogs dialogs(m_window, kConfirmPdf);
     std::string error;
-    if (!m_view.PrintToPdf(path, PdfLayout(), &error))
+    if (m_view.PrintToPdf(path, PdfLayout(), dialogs.Hooks(), &error) == CKVZViewView::Outcome::Failed)
         Fail(error);
 }

@@ -14,9 +14,11 @@ class QPrinter;
 class QWidget;
 
 // The print, print preview and PDF commands: the range dialog, then the same
-// pages of the print view on the printer, in Qt's preview or in a PDF file.
+// pages of the print view on the printer, in the preview or in a PDF file.
 // The printer is the one chosen with the printer setup, or the system's
-// default printer.
+// default printer. Every job counts its pages first, asks before more than
+// kConfirmPages are sent or written, and shows its progress with a way to
+// cancel it.
 class CPrintCommands : public QObject {
     Q_OBJECT
 public:
@@ -24,6 +26,11 @@ public:
     static constexpr const char* kPdfFilter = "PDF (*.pdf)";
     static constexpr const char* kQueueRefuses = "印刷できませんでした。";
     static constexpr const char* kQueueStopped = "プリンタが停止しています。印刷は待機中です。";
+    static constexpr const char* kPdfTitle = "PDFに出力";
+    static constexpr const char* kProgressText = "印刷中...";
+    static constexpr const char* kConfirmPrint = "%1 ページを印刷します。よろしいですか？";
+    static constexpr const char* kConfirmPdf = "%1 ページを出力します。よろしいですか？";
+    static constexpr int kConfirmPages = 100;
 
     CPrintCommands(CKVZViewDoc& doc, CKVZViewView& view, QPrinter& printer, QWidget* window, LogLine log = {});
 
@@ -41,6 +48,9 @@ public:
     // logged) when there is none or its queue refuses jobs. A queue that is
     // stopped takes the job and holds it: m_bQueueStopped says so.
     bool ReadyPrinter();
+    // Pages first .. last (0: to the end) of the job on the printer, copies
+    // times; messages shown and logged.
+    void PrintPages(int first, int last, int copies);
 
 private:
     bool FindPrinter();

@@ -69,7 +69,10 @@ std::optional<CPrintPlan> CPrintPlan::Build(const CMeasure& measure, const CPrin
 }
 
 // Rows first, then the outage lines on what is left of each page; a section
-// with nothing to print still has one page (header block, empty table).
+// with nothing to print still has one page (header block, empty table). A
+// page that starts among the outage rows begins with the list's column
+// header, which takes one of its lines (unless a page holds one line only:
+// then no outage row would ever print).
 void CPrintPlan::AddIntervalSection(const CMeasure& measure, const CPrintRequest& request, int chOffset,
                                     int& pages)
 {
@@ -80,18 +83,21 @@ void CPrintPlan::AddIntervalSection(const CMeasure& measure, const CPrintRequest
     const int lines = rows + outageLines;
     const int n = m_nRowsPerPage;
     pages = 0;
-    for (int start = 0; start == 0 || start < lines; start += n) {
-        const int stop = std::min(lines, start + n);
+    int start = 0;
+    do {
         CPrintPage page;
         page.kind = CPageKind::IntervalSheet;
         page.sectionPage = ++pages;
         page.chOffset = chOffset;
+        page.outageHeader = start - rows >= kOutageListHeadLines && n > 1;
+        const int stop = std::min(lines, start + n - (page.outageHeader ? 1 : 0));
         page.rowBegin = span.first + std::min(start, rows);
         page.rowEnd = span.first + std::min(stop, rows);
         page.lineBegin = std::max(0, start - rows);
         page.lineEnd = std::max(0, stop - rows);
         m_pages.push_back(page);
-    }
+        start = stop;
+    } while (start < lines);
 }
 
 // Groups FindFirstFrom(from) .. FindLastTo(to) that lie in the range, each

@@ -27,8 +27,10 @@ enum class CPageKind { IntervalGraph, IntervalSheet, TriggerGraph, TriggerSheet 
 // One page of a job and exactly what it holds, so that any page can be drawn
 // alone (a preview, a printer page range). Interval sheet pages hold interval
 // rows [rowBegin, rowEnd) and outage-list lines [lineBegin, lineEnd) (line 0
-// the title, 1 the column header, k >= 2 outage row k - 2); trigger sheet
-// pages hold the groups of [rowBegin, rowEnd) that lie in the range.
+// the title, 1 the column header, k >= 2 outage row k - 2); a page that
+// starts inside the outage rows repeats the column header first
+// (outageHeader), on one of its lines. Trigger sheet pages hold the groups
+// of [rowBegin, rowEnd) that lie in the range.
 struct CPrintPage {
     CPageKind kind = CPageKind::IntervalGraph;
     int sectionPage = 1;  // 1-based within its section
@@ -37,6 +39,7 @@ struct CPrintPage {
     int rowEnd = 0;
     int lineBegin = 0;
     int lineEnd = 0;
+    bool outageHeader = false;
     friend bool operator==(const CPrintPage&, const CPrintPage&) = default;
 };
 

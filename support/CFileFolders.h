@@ -9,8 +9,8 @@
 // last as long as the process.
 class CFileFolders {
 public:
-    enum Kind { kRecorderText, kDataFile, kStore, kCsv };
-    static constexpr int kKinds = 4;
+    enum Kind { kRecorderText, kDataFile, kStore, kCsv, kPdf };
+    static constexpr int kKinds = 5;
 
     // Keeps the folders between runs.
     class IKeeper {

@@ -18,8 +18,12 @@ CxPageDC::CxPageDC(QPagedPaintDevice& device) : m_device(device)
         return;
     m_dc = std::make_unique<CxPainterDC>(m_painter);
     m_dc->SetMapMode(CxMapMode::LoMetric);
-    m_page = {0, 0, TenthsOfMm(device.width(), device.logicalDpiX()),
-              -TenthsOfMm(device.height(), device.logicalDpiY())};
+    m_page = PageRectOf(device);
+}
+
+CxRect CxPageDC::PageRectOf(const QPaintDevice& device)
+{
+    return {0, 0, TenthsOfMm(device.width(), device.logicalDpiX()), -TenthsOfMm(device.height(), device.logicalDpiY())};
 }
 
 CxPageDC::~CxPageDC()

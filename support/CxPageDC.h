@@ -5,6 +5,7 @@
 #include "CxPainterDC.h"
 
 class QPagedPaintDevice;
+class QPaintDevice;
 
 // Pages of a printer or PDF writer drawn through a CxDC in 0.1 mm units with
 // y upward, at the device's own resolution; text stays text. The origin is
@@ -16,6 +17,10 @@ public:
     ~CxPageDC();
     CxPageDC(const CxPageDC&) = delete;
     CxPageDC& operator=(const CxPageDC&) = delete;
+
+    // The printable area of a device in logical units, (0, 0, width,
+    // -height); the device need not be open.
+    static CxRect PageRectOf(const QPaintDevice& device);
 
     bool IsOpen() const { return m_dc != nullptr; }
     CxDC& Dc() { return *m_dc; }

@@ -31,6 +31,11 @@ void ShowInformation(QWidget* parent, const QString& text)
     Show(parent, QMessageBox::Information, text, QMessageBox::Ok);
 }
 
+bool AskOkCancel(QWidget* parent, const QString& text)
+{
+    return Show(parent, QMessageBox::Question, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
 bool AskYesNo(QWidget* parent, const QString& text)
 {
     return Show(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No)

@@ -10,4 +10,6 @@ void ShowError(QWidget* parent, const QString& text);
 void ShowWarning(QWidget* parent, const QString& text);
 void ShowInformation(QWidget* parent, const QString& text);
 bool AskYesNo(QWidget* parent, const QString& text);
+// OK / キャンセル before a long job; true for OK.
+bool AskOkCancel(QWidget* parent, const QString& text);
 }

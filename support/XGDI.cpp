@@ -78,6 +78,13 @@ CDrawBkCor::~CDrawBkCor()
     m_dc.SetBkColor(m_previous);
 }
 
+CDrawBkMode::CDrawBkMode(CxDC& dc, CxBkMode mode) : CDrawObj(dc), m_previous(dc.SetBkMode(mode)) {}
+
+CDrawBkMode::~CDrawBkMode()
+{
+    m_dc.SetBkMode(m_previous);
+}
+
 CDrawStrTextCor::CDrawStrTextCor(CxDC& dc, const QColor& colour) : CDrawObj(dc), m_previous(dc.SetTextColor(colour))
 {
 }

@@ -60,6 +60,17 @@ private:
     QColor m_previous;
 };
 
+// Whether text is drawn on its background colour (opaque) or on what lies
+// beneath it (transparent).
+class CDrawBkMode : public CDrawObj {
+public:
+    CDrawBkMode(CxDC& dc, CxBkMode mode);
+    ~CDrawBkMode();
+
+private:
+    CxBkMode m_previous;
+};
+
 // The background behind text; the same state as CDrawBkCor.
 class CDrawStrBkCor : public CDrawBkCor {
 public:

@@ -206,7 +206,7 @@ int RunPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const QPageLayout layout(QPageSize(options.pageSize),
                              options.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
     std::string error;
-    if (!view.PrintToPdf(QString::fromStdString(options.output), layout, &error))
+    if (view.PrintToPdf(QString::fromStdString(options.output), layout, {}, &error) != CKVZViewView::Outcome::Done)
         return Failure(std::string(kCommand) + ": " + error, err);
     out << JsonText({{"result", "ok"},
                      {"pages", view.GetMaxPage()},

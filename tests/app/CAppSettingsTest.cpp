@@ -86,6 +86,24 @@ TEST_F(AppSettingsTest, FileDialogFoldersLiveInTheProfilePerKindOfFile)
     EXPECT_EQ(again.ReadFolder(CFileFolders::kStore), QString());
 }
 
+// The printer setup lasts across runs: printer, paper and orientation in
+// section "Print"; a first run reads nothing (A4 portrait, default printer).
+TEST_F(AppSettingsTest, PrinterSetupLivesInTheProfile)
+{
+    const CAppSettings::PrintSetup first = m_settings.ReadPrintSetup();
+    EXPECT_TRUE(first.printer.isEmpty());
+    EXPECT_TRUE(first.paper.isEmpty());
+    EXPECT_FALSE(first.landscape);
+    m_settings.WritePrintSetup({QStringLiteral("事務所"), QStringLiteral("B5"), true});
+    EXPECT_EQ(Get("Print", "Paper"), QStringLiteral("B5"));
+    CAppSettings again;
+    again.SetPaths(m_dir.path().toStdString(), "kvzview");
+    const CAppSettings::PrintSetup read = again.ReadPrintSetup();
+    EXPECT_EQ(read.printer, QStringLiteral("事務所"));
+    EXPECT_EQ(read.paper, QStringLiteral("B5"));
+    EXPECT_TRUE(read.landscape);
+}
+
 TEST_F(AppSettingsTest, KilledRunIsNoticedOnce)
 {
     Set("check", "RunningNum", "0");

@@ -2,10 +2,9 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QPageSize>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimeEdit>
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include "print/CGetDateTime.h"
 #include "print/CKVZViewView.h"
 #include "print/CPrintCommands.h"
+#include "print/CPrintPreview.h"
 #include "store/KVZHints.h"
 #include "support/CxRecordingDC.h"
 #include "tests/common/QtTestSupport.h"
@@ -61,7 +61,7 @@ protected:
     {
         const QString path = m_dir.filePath(QStringLiteral("job.pdf"));
         std::string error;
-        EXPECT_TRUE(m_view.PrintToPdf(path, layout, &error)) << error;
+        EXPECT_EQ(m_view.PrintToPdf(path, layout, {}, &error), CKVZViewView::Outcome::Done) << error;
         return path;
     }
 
@@ -174,7 +174,7 @@ TEST_F(PrintViewTest, AFailedPdfLeavesTheOldFileAlone)
     m_doc.m_nMarginTop = m_doc.m_nMarginBottom = 200;
     std::string error;
     const QPageLayout small(QPageSize(QSizeF(100, 90), QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF());
-    EXPECT_FALSE(m_view.PrintToPdf(path, small, &error));
+    EXPECT_EQ(m_view.PrintToPdf(path, small, {}, &error), CKVZViewView::Outcome::Failed);
     EXPECT_EQ(error, CPrintPlan::kNoRowFits);
     EXPECT_EQ(ReadFileBytes(path.toStdString()), "old");
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("job.pdf")});
@@ -185,14 +185,15 @@ TEST_F(PrintViewTest, AFailedPdfLeavesTheOldFileAlone)
 TEST_F(PrintViewTest, PreviewShowsEveryPageOfTheJob)
 {
     Show(Rows(100, 3), RowTime(0), RowTime(99));
+    m_doc.m_nMarginTop = m_doc.m_nMarginBottom = 200;
     QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(A4());
     QWidget window;
     CPrintCommands commands(m_doc, m_view, printer, &window);
     ModalWatch<CGetDateTime> range([](CGetDateTime* dlg) { FindControl<QPushButton>(*dlg, 1)->click(); });
     int shownPages = -1;
-    ModalWatch<QPrintPreviewDialog> preview([&shownPages](QPrintPreviewDialog* dlg) {
-        QPrintPreviewWidget* widget = dlg->findChild<QPrintPreviewWidget*>();
-        shownPages = widget ? widget->pageCount() : -2;
+    ModalWatch<CPrintPreview> preview([&shownPages](CPrintPreview* dlg) {
+        shownPages = dlg->findChild<QSpinBox*>(QStringLiteral("page"))->maximum();
         dlg->reject();
     });
     commands.OnFilePrintPreview();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "print/CPrintPlan.h"
 #include "tests/print/PrintTestData.h"
 
@@ -32,9 +34,9 @@ CPrintPlan Plan(const CMeasure& m, const CPrintRequest& request)
 }
 
 CPrintPage SheetPage(CPageKind kind, int sectionPage, int chOffset, int rowBegin, int rowEnd, int lineBegin = 0,
-                     int lineEnd = 0)
+                     int lineEnd = 0, bool outageHeader = false)
 {
-    return {kind, sectionPage, chOffset, rowBegin, rowEnd, lineBegin, lineEnd};
+    return {kind, sectionPage, chOffset, rowBegin, rowEnd, lineBegin, lineEnd, outageHeader};
 }
 
 } // namespace
@@ -145,9 +147,42 @@ TEST(CPrintPlanTest, FourChannelsPutTheOutageListInBothSections)
     EXPECT_EQ(plan.PagesIntvB(), 2);
     ASSERT_EQ(plan.PageCount(), 4);
     EXPECT_EQ(plan.Page(1), SheetPage(CPageKind::IntervalSheet, 1, 0, 0, 38, 0, 2));
-    EXPECT_EQ(plan.Page(2), SheetPage(CPageKind::IntervalSheet, 2, 0, 38, 38, 2, 6));
+    // Pages 2 and 4 start among the outage rows: the list's column header
+    // comes first again.
+    EXPECT_EQ(plan.Page(2), SheetPage(CPageKind::IntervalSheet, 2, 0, 38, 38, 2, 6, true));
     EXPECT_EQ(plan.Page(3), SheetPage(CPageKind::IntervalSheet, 1, 4, 0, 38, 0, 2));
-    EXPECT_EQ(plan.Page(4), SheetPage(CPageKind::IntervalSheet, 2, 4, 38, 38, 2, 6));
+    EXPECT_EQ(plan.Page(4), SheetPage(CPageKind::IntervalSheet, 2, 4, 38, 38, 2, 6, true));
+}
+
+// Where an outage-list page starts: among the rows (nothing repeated), at
+// its column header (the title ended the page before: nothing repeated),
+// among the outage rows (the header first, on one of the page's lines), and
+// with one line a page (never repeated, or no outage row would print).
+TEST(CPrintPlanTest, OutageContinuationPagesStartWithTheColumnHeader)
+{
+    struct Case {
+        int rows, outages, perPage;
+        std::vector<CPrintPage> sectionA;
+    } const cases[] = {
+        {39, 4, 40, {SheetPage(CPageKind::IntervalSheet, 1, 0, 0, 39, 0, 1),
+                     SheetPage(CPageKind::IntervalSheet, 2, 0, 39, 39, 1, 6)}},
+        {30, 30, 20, {SheetPage(CPageKind::IntervalSheet, 1, 0, 0, 20),
+                      SheetPage(CPageKind::IntervalSheet, 2, 0, 20, 30, 0, 10),
+                      SheetPage(CPageKind::IntervalSheet, 3, 0, 30, 30, 10, 29, true),
+                      SheetPage(CPageKind::IntervalSheet, 4, 0, 30, 30, 29, 32, true)}},
+        {1, 2, 1, {SheetPage(CPageKind::IntervalSheet, 1, 0, 0, 1), SheetPage(CPageKind::IntervalSheet, 2, 0, 1, 1, 0, 1),
+                   SheetPage(CPageKind::IntervalSheet, 3, 0, 1, 1, 1, 2),
+                   SheetPage(CPageKind::IntervalSheet, 4, 0, 1, 1, 2, 3),
+                   SheetPage(CPageKind::IntervalSheet, 5, 0, 1, 1, 3, 4)}},
+    };
+    for (const Case& c : cases) {
+        const CMeasure m = Rows(c.rows, c.outages, {1, 2, 5, 7});
+        const CPrintPlan plan =
+            Plan(m, Request(PrintTarget::IntervalSheet, RowTime(0), RowTime(c.rows - 1), c.perPage));
+        ASSERT_EQ(plan.PagesIntvA(), static_cast<int>(c.sectionA.size())) << c.rows << "/" << c.outages;
+        for (size_t p = 0; p < c.sectionA.size(); ++p)
+            EXPECT_EQ(plan.Page(static_cast<int>(p) + 1), c.sectionA[p]) << c.rows << "/" << c.outages << " page " << p + 1;
+    }
 }
 
 TEST(CPrintPlanTest, FiveChannelsKeepTheOutageListOutOfSectionA)
