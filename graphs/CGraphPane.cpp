@@ -1,6 +1,7 @@
 #include "graphs/CGraphPane.h"
 
 #include "model/SheetTexts.h"
+#include "settings/ColorRef.h"
 #include "store/CKVZViewDoc.h"
 #include "store/KVZHints.h"
 #include "support/CxPainterDC.h"
@@ -33,12 +34,6 @@ const QFont& ZoomLabelFont(const QWidget* window)
         return f;
     }();
     return font;
-}
-
-QColor FromStoreRgb(std::uint32_t rgb)
-{
-    return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
-                  static_cast<int>((rgb >> 16) & 0xFF));
 }
 
 } // namespace
@@ -299,12 +294,12 @@ CxLogFont CGraphPane::LegendFont() const
 
 QColor CGraphPane::LineColour(int ch) const
 {
-    return FromStoreRgb(GetDocument().m_crLine[ch]);
+    return ColorFromRef(GetDocument().m_crLine[ch]);
 }
 
 QColor CGraphPane::MarkColour(int ch) const
 {
-    return FromStoreRgb(GetDocument().m_crMark[ch]);
+    return ColorFromRef(GetDocument().m_crMark[ch]);
 }
 
 void CGraphPane::DrawHeaderLines(const char* title)
