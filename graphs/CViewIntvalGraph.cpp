@@ -1,5 +1,6 @@
 #include "graphs/CViewIntvalGraph.h"
 
+#include "graphs/CGraphHeader.h"
 #include "model/ValueText.h"
 #include "store/CKVZViewDoc.h"
 #include "store/KVZHints.h"
@@ -69,7 +70,7 @@ void CViewIntvalGraph::OnShowMeasure()
 
 void CViewIntvalGraph::DrawHeader()
 {
-    DrawHeaderLines("インターバルデータ");
+    CGraphHeader::DrawLines(DC(), m_graph.m_rcPlot, GetDocument(), "インターバルデータ");
     XGDI::CDrawFont font(DC(), LegendFont());
     DrawColourLegend();
     DrawMarkerLegend();
