@@ -1,11 +1,14 @@
 // What a paint of the interval graph costs on a 1920 x 1080 image with all
 // eight channels shown with their minimum and maximum marks: at zoom 1 with
 // 1,000 rows and with 1,000,000 rows (about two years at one-minute
-// intervals), and one zoom step and one page step of the time bar on the
-// million rows, each with the paint that follows.
+// intervals), and on the million rows one step of the zoom bar, one page of
+// the time bar and one zoom step of the +/- keys (0.75 or 4/3 of the
+// window), each with the paint that follows.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QScrollBar>
 
 #include <cmath>
@@ -109,11 +112,26 @@ void BM_PageStepAndPaint(benchmark::State& state)
     StepAndPaint(state, view, time, CGraphPane::kPageRight, CGraphPane::kPageLeft);
 }
 
+// From the middle zoom position, + and - by turns.
+void BM_KeyZoomStepAndPaint(benchmark::State& state)
+{
+    CViewIntvalGraph& view = MiddleZoomOfMillion();
+    QImage image = ScreenImage();
+    int key = Qt::Key_Plus;
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&view, &press);
+        Paint(view, image);
+        key = key == Qt::Key_Plus ? Qt::Key_Minus : Qt::Key_Plus;
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_PaintZoomOne)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZoomStepAndPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageStepAndPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyZoomStepAndPaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,8 @@
 #include "graphs/CGraphPane.h"
 
-#include "model/SheetTexts.h"
+#include "graphs/CGraphHeader.h"
+
+#include "settings/ColorRef.h"
 #include "store/CKVZViewDoc.h"
 #include "store/KVZHints.h"
 #include "support/CxPainterDC.h"
@@ -16,7 +18,6 @@
 
 namespace {
 
-constexpr const char* kGothic = "ＭＳ ゴシック";
 constexpr const char* kPGothic = "ＭＳ Ｐゴシック";
 // Page margins around the plot: left, top (the header), right, bottom (the
 // two rows of time labels), in 0.1 mm.
@@ -33,12 +34,6 @@ const QFont& ZoomLabelFont(const QWidget* window)
         return f;
     }();
     return font;
-}
-
-QColor FromStoreRgb(std::uint32_t rgb)
-{
-    return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
-                  static_cast<int>((rgb >> 16) & 0xFF));
 }
 
 } // namespace
@@ -294,43 +289,17 @@ void CGraphPane::resizeEvent(QResizeEvent* event)
 
 CxLogFont CGraphPane::LegendFont() const
 {
-    return XGDI::MakeLogFont(kGothic, m_bPaperFonts ? 125 : 105, DC(), false);
+    return CGraphHeader::LegendFont(DC(), m_bPaperFonts);
 }
 
 QColor CGraphPane::LineColour(int ch) const
 {
-    return FromStoreRgb(GetDocument().m_crLine[ch]);
+    return ColorFromRef(GetDocument().m_crLine[ch]);
 }
 
 QColor CGraphPane::MarkColour(int ch) const
 {
-    return FromStoreRgb(GetDocument().m_crMark[ch]);
-}
-
-void CGraphPane::DrawHeaderLines(const char* title)
-{
-    CxDC& dc = DC();
-    const auto [L, T, R, B] = m_graph.m_rcPlot;
-    const CKVZViewDoc& doc = GetDocument();
-    const CMeasure& measure = doc.ShownMeasure();
-    constexpr unsigned kLine = CxDT::Left | CxDT::VCenter | CxDT::SingleLine;
-    {
-        XGDI::CDrawFont font(dc, XGDI::MakeLogFont(kPGothic, 120, dc, true));
-        CxRect rc{L, T + 320, R, T + 120};
-        dc.DrawText(title, rc, CxDT::Center | CxDT::Top | CxDT::SingleLine);
-    }
-    {
-        XGDI::CDrawFont font(dc, XGDI::MakeLogFont(kGothic, 105, dc, false));
-        CxRect rcNames{L, T + 270, R, T + 210};
-        dc.DrawText(CustomerLine(doc.m_strCustomer, doc.m_strMeasName, measure.m_tmStart), rcNames, kLine);
-        CxRect rcSettings{L, T + 220, R, T + 160};
-        dc.DrawText(IntervalSettingsLine(measure.m_intervals), rcSettings, kLine);
-    }
-    XGDI::CDrawFont font(dc, XGDI::MakeLogFont(kGothic, 90, dc, false));
-    CxRect rcFirst{L, T + 170, R, T + 110};
-    dc.DrawText(ChannelNamesLine(doc.m_strChName, measure.m_bChUse, 0, ChannelLineStyle::Printed), rcFirst, kLine);
-    CxRect rcSecond{L, T + 130, R, T + 70};
-    dc.DrawText(ChannelNamesLine(doc.m_strChName, measure.m_bChUse, 4, ChannelLineStyle::Printed), rcSecond, kLine);
+    return ColorFromRef(GetDocument().m_crMark[ch]);
 }
 
 QString CGraphPane::TimeText(const CTimeEx& t)

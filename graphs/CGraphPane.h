@@ -72,8 +72,6 @@ protected:
     // Hint 101 after the span is loaded.
     virtual void OnShowMeasure() {}
 
-    // Title, measurement, settings and channel-name lines.
-    void DrawHeaderLines(const char* title);
     CxLogFont LegendFont() const;
     QColor LineColour(int ch) const;
     QColor MarkColour(int ch) const;

@@ -263,10 +263,10 @@ void CIntervalPlot::FillBands(const QColor& colour, const std::vector<Band>& ban
     m_dc.FillRects(m_fills, CxBrush::Solid(colour));
 }
 
-// The pen is lifted at the first row, after every outage or recovery row and
-// across a gap longer than the interval. On a device finer than the logical
-// unit (a printer) the points keep their fractions, so traces do not snap to
-// the 0.1 mm grid; elsewhere they are the mapping's whole units.
+// The pen is lifted at the first row and wherever the pyramid's rule
+// (CIntervalPyramid::BreaksBetween) breaks the line. On a device finer than
+// the logical unit (a printer) the points keep their fractions, so traces do
+// not snap to the 0.1 mm grid; elsewhere they are the mapping's whole units.
 void CIntervalPlot::ExactLine(int ch, const QColor& colour)
 {
     XGDI::CDrawPen pen(m_dc, colour, kLinePen);
@@ -289,16 +289,13 @@ void CIntervalPlot::ExactLine(int ch, const QColor& colour)
         }
         offsets.clear();
     };
-    const int64_t gapLimit = int64_t{m_rows.m_nIntervalMin} * 60;
-    int32_t previous = 0;
     for (int i = m_nFirst; i < m_nLast; ++i) {
         const CInterval& row = m_rows.GetAt(i);
-        const int32_t seconds = CTimeGraph::TimeToSeconds(row.m_tm);
-        if (!IsValueRow(row) || i == m_nFirst || seconds - int64_t{previous} > gapLimit)
+        if (i == m_nFirst || CIntervalPyramid::BreaksBetween(m_rows.GetAt(i - 1), row, m_rows.m_nIntervalMin))
             lift();
-        previous = seconds;
         if (!IsValueRow(row) || !std::isfinite(row.m_dCur[ch]))
             continue;
+        const int32_t seconds = CTimeGraph::TimeToSeconds(row.m_tm);
         offsets.push_back({static_cast<double>(seconds - int64_t{m_graph.m_nFromSec}) * m_graph.m_dXScale,
                            row.m_dCur[ch] * m_graph.m_dYScale});
     }

@@ -106,7 +106,6 @@ void CTimeGraph::LoadTimeRange(bool twoEntries, const CTimeEx& first, const CTim
     m_dStepSec = static_cast<double>(span) / m_nZoomSteps;
     m_tmFrom = m_tmFirst;
     m_nZoomPos = 1;
-    m_nScrollPos = 0;
     ApplyZoom();
 }
 
@@ -134,7 +133,6 @@ void CTimeGraph::UpdateScrollRange()
 
 void CTimeGraph::ScrollTo(int pos)
 {
-    m_nScrollPos = pos;
     const auto offset = static_cast<int64_t>(std::llround(pos * m_dScrollFactor * 60.0));
     m_tmFrom = m_tmFirst + CTimeSpanEx::FromSeconds(offset);
     m_tmTo = m_tmFrom + CTimeSpanEx::FromSeconds(WindowSeconds());
@@ -150,9 +148,7 @@ int CTimeGraph::StartScrollPos() const
 
 void CTimeGraph::FollowScrollBar(int pos)
 {
-    if (pos == StartScrollPos())
-        m_nScrollPos = pos;
-    else
+    if (pos != StartScrollPos())
         ScrollTo(pos);
 }
 
@@ -199,11 +195,6 @@ int CTimeGraph::XOfSeconds(int32_t seconds) const
 int CTimeGraph::Y(double value) const
 {
     return m_rcPlot.bottom - Trunc(value * m_dYScale);
-}
-
-double CTimeGraph::SecondsAtX(double x) const
-{
-    return m_dXScale > 0 ? m_nFromSec + (x - m_rcPlot.left) / m_dXScale : m_nFromSec;
 }
 
 QRect CTimeGraph::DataClip() const

@@ -56,6 +56,11 @@ public:
     {
         if (!HasData())
             return;
+        // The context lives only as long as this drawing.
+        struct Release {
+            CxDC*& pDC;
+            ~Release() { pDC = nullptr; }
+        } release{m_pDC};
         m_pDC = &dc;
         m_rcPlot = plot;
         ComputeScales();
@@ -76,14 +81,12 @@ public:
     int X(const CTimeEx& t) const { return XOfSeconds(TimeToSeconds(t)); }
     int XOfSeconds(int32_t seconds) const;
     int Y(double value) const;
-    // Seconds since the epoch at a logical x of the plot (inverse of X).
-    double SecondsAtX(double x) const;
     int32_t WindowSeconds() const;
     // A logical coordinate truncated toward zero, kept inside a range the
     // integer types and the painter handle however far off the plot it lies.
     static int Trunc(double v);
 
-    CxDC* m_pDC = nullptr;
+    CxDC* m_pDC = nullptr;  // while DrawGraph runs
     CxRect m_rcPlot;
     int m_nRange = 50;
     CTimeEx m_tmFrom;
@@ -94,7 +97,6 @@ public:
     int m_nZoomPos = 1;
     double m_dStepSec = 0;
     int m_nScrollMax = 0;
-    int m_nScrollPos = 0;
     double m_dScrollFactor = 0;
     double m_dYScale = 0;
     int32_t m_nFromSec = 0;

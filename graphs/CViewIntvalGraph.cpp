@@ -1,5 +1,6 @@
 #include "graphs/CViewIntvalGraph.h"
 
+#include "graphs/CGraphHeader.h"
 #include "model/ValueText.h"
 #include "store/CKVZViewDoc.h"
 #include "store/KVZHints.h"
@@ -59,7 +60,7 @@ void CViewIntvalGraph::LoadTimeRange()
 // opens inside the broadcast or a paint.
 void CViewIntvalGraph::OnShowMeasure()
 {
-    m_nPyramidRows = -1;
+    m_pPyramidMeasure.reset();
     CurrentPyramid();
     if (!HasTimeBeforeEpoch(GetDocument().ShownMeasure()))
         return;
@@ -69,7 +70,7 @@ void CViewIntvalGraph::OnShowMeasure()
 
 void CViewIntvalGraph::DrawHeader()
 {
-    DrawHeaderLines("インターバルデータ");
+    CGraphHeader::DrawLines(DC(), m_graph.m_rcPlot, GetDocument(), "インターバルデータ");
     XGDI::CDrawFont font(DC(), LegendFont());
     DrawColourLegend();
     DrawMarkerLegend();
@@ -124,16 +125,12 @@ void CViewIntvalGraph::DrawMarkerLegend()
 
 const CIntervalPyramid& CViewIntvalGraph::CurrentPyramid()
 {
-    const CIntervals& rows = GetDocument().ShownMeasure().m_intervals;
-    const int count = rows.GetSize();
-    const bool same = count == m_nPyramidRows &&
-                      (count == 0 || (rows.GetAt(0).m_tm == m_tmPyramidFirst &&
-                                      rows.GetAt(count - 1).m_tm == m_tmPyramidLast));
+    const std::weak_ptr<const CMeasure> shown = GetDocument().ShownMeasureObject();
+    const bool same = !m_pPyramidMeasure.owner_before(shown) && !shown.owner_before(m_pPyramidMeasure) &&
+                      !m_pPyramidMeasure.expired();
     if (!same) {
-        m_pyramid.Build(rows);
-        m_nPyramidRows = count;
-        m_tmPyramidFirst = count ? rows.GetAt(0).m_tm : CTimeEx::Invalid();
-        m_tmPyramidLast = count ? rows.GetAt(count - 1).m_tm : CTimeEx::Invalid();
+        m_pyramid.Build(GetDocument().ShownMeasure().m_intervals);
+        m_pPyramidMeasure = shown;
     }
     return m_pyramid;
 }

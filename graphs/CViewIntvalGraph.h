@@ -3,6 +3,8 @@
 #include "graphs/CIntervalPlot.h"
 #include "model/CIntervalPyramid.h"
 
+#include <memory>
+
 // The interval graph: for each shown channel a line through the present
 // values with dots on them, and optional minimum and maximum marks.
 class CViewIntvalGraph : public CGraphPane {
@@ -38,14 +40,12 @@ private:
     double ColourLegendScale(int shown) const;
     static constexpr int kMarkerLegendWidth = 350;  // from "最小" to the plot's right edge
     static constexpr int kLegendGap = 50;
-    // The pyramid follows the shown rows: built at hint 101, and again if
-    // the rows were replaced without one.
+    // The pyramid follows the shown measurement: built at hint 101, and again
+    // if another measurement is shown without one.
     const CIntervalPyramid& CurrentPyramid();
 
     CIntervalPyramid m_pyramid;
-    int m_nPyramidRows = 0;
-    CTimeEx m_tmPyramidFirst;
-    CTimeEx m_tmPyramidLast;
+    std::weak_ptr<const CMeasure> m_pPyramidMeasure;  // what m_pyramid was built from
     CIntervalPlot::Path m_plotPath = CIntervalPlot::Path::Auto;
     CIntervalPlot::Order m_plotOrder = CIntervalPlot::Order::Auto;
 };

@@ -1,5 +1,6 @@
 #include "graphs/CViewTriggerGraph.h"
 
+#include "graphs/CGraphHeader.h"
 #include "model/ValueText.h"
 #include "store/CKVZViewDoc.h"
 #include "store/KVZHints.h"
@@ -82,7 +83,7 @@ void CViewTriggerGraph::LoadTimeRange()
 
 void CViewTriggerGraph::DrawHeader()
 {
-    DrawHeaderLines("トリガーデータ");
+    CGraphHeader::DrawLines(DC(), m_graph.m_rcPlot, GetDocument(), "トリガーデータ");
     CxDC& dc = DC();
     const int L = m_graph.m_rcPlot.left;
     const int T = m_graph.m_rcPlot.top;

@@ -29,6 +29,9 @@ public:
     // How views read what is shown: they never change it. The measurement is
     // shared with the store (or with whoever showed it), never copied.
     const CMeasure& ShownMeasure() const { return *m_pShown; }
+    // The shown measurement as the shared object it is, for whoever keeps
+    // something built from it and must know when it is another one.
+    std::weak_ptr<const CMeasure> ShownMeasureObject() const { return m_pShown; }
     void ShowMeasure(std::shared_ptr<const CMeasure> measure);
     std::string m_strChName[8];
     int32_t m_nPaneMode = 1;

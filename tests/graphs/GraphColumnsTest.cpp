@@ -1,4 +1,5 @@
 #include "graphs/CViewIntvalGraph.h"
+#include "settings/ColorRef.h"
 #include "store/CKVZViewDoc.h"
 #include "store/KVZHints.h"
 #include "support/CxRecordingDC.h"
@@ -187,8 +188,7 @@ TEST_F(GraphColumnsTest, LinesLieOverEveryChannelsMarksWhereRowsShareColumns)
 
     m_view.OnHScroll(CGraphPane::kThumbPosition, 1, m_view.ZoomBar());
     const QImage image = Render(CIntervalPlot::Path::Auto);
-    const QRgb firstLine = QColor::fromRgb(m_doc.m_crLine[0] & 0xFF, (m_doc.m_crLine[0] >> 8) & 0xFF,
-                                           (m_doc.m_crLine[0] >> 16) & 0xFF).rgb();
+    const QRgb firstLine = ColorFromRef(m_doc.m_crLine[0]).rgb();
     int shown = 0;
     const QRect plot = PlotPixels();
     for (int y = plot.top(); y <= plot.bottom(); ++y) {
