@@ -1,6 +1,7 @@
 # Cross build for 64-bit Windows with Debian's MinGW-w64 (posix threads, for
 # std::thread) and its programs run under wine64:
-#   cmake -S . -B build-windows --toolchain cmake/x86_64-w64-mingw32.cmake -DKVZ_QT=OFF
+#   cmake -S . -B build-windows --toolchain cmake/x86_64-w64-mingw32.cmake -DKVZ_QT=OFF \
+#         -DKVZ_GOOGLETEST_SOURCE=/usr/src/googletest
 # Only the half that links no Qt can be built this way (./build.sh windows-test).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)

@@ -1,9 +1,9 @@
 #include "store/CStoreFile.h"
 
 #include "model/CArchiveException.h"
+#include "model/CTimeEx.h"
 #include "model/DAT_measure.h"
 #include "model/FileBytes.h"
-#include "model/CTimeEx.h"
 #include "model/IErrorReporter.h"
 #include "support/OpenFileRetry.h"
 #include "support/Utf8Path.h"
