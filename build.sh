@@ -2,6 +2,7 @@
 # One entry point for a fresh Debian 12 machine:
 #   ./build.sh run  [viewer options]  install what is missing, build, start the viewer
 #   ./build.sh test                   install what is missing, build, run every test
+#   ./build.sh windows-test           install what is missing, run the Windows step of test alone
 #   ./build.sh package                install what is missing, build, make the Debian package
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -12,7 +13,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-urw-base35
-  poppler-utils cups-daemon cups-client cups-filters-core-drivers
+  poppler-utils cups-daemon cups-client cups-filters-core-drivers libcups2-dev
+  g++-mingw-w64-x86-64-posix wine64 googletest
   dpkg-dev file lintian desktop-file-utils appstream shared-mime-info libfile-mimeinfo-perl librsvg2-bin
 )
 
@@ -62,6 +64,17 @@ sanitizer_tests() {
     build build-tsan -DKVZ_SANITIZE=thread -- test_intake
     (cd build-tsan/tests && QT_QPA_PLATFORM=offscreen ./test_intake --gtest_brief=1)
   )
+}
+
+# The half that links no Qt (model/, the record parser, the store file and
+# data, the standard-library part of support/) built as 64-bit Windows
+# programs with MinGW-w64, GoogleTest built from its sources with the same
+# compiler, and the test programs run under wine64 with a Windows
+# installation of their own in build-windows/wine (see the toolchain file).
+windows_tests() {
+  build build-windows --toolchain cmake/x86_64-w64-mingw32.cmake -DKVZ_QT=OFF -DKVZ_WERROR=ON \
+    -DKVZ_GOOGLETEST_SOURCE=/usr/src/googletest
+  ctest --test-dir build-windows --output-on-failure -j"$(nproc)"
 }
 
 # The Debian package of the programs built in build/ (CPack's DEB generator);
@@ -125,6 +138,7 @@ case "${1:-}" in
     install_missing
     build build -DKVZ_WERROR=ON
     ctest --test-dir build --output-on-failure -j"$(nproc)"
+    windows_tests
     deb=$(build_package)
     package_checks "$deb"
     sanitizer_tests
@@ -132,12 +146,16 @@ case "${1:-}" in
       fuzz/run.sh 30
     fi
     ;;
+  windows-test)
+    install_missing
+    windows_tests
+    ;;
   package)
     install_missing
     build_package
     ;;
   *)
-    echo "usage: $0 run|test|package" >&2
+    echo "usage: $0 run|test|windows-test|package" >&2
     exit 2
     ;;
 esac

@@ -9,7 +9,8 @@
 #include "graphs/CViewTriggerCtrl.h"
 #include "graphs/CViewTriggerGraph.h"
 #include "model/IErrorReporter.h"
-#include "sheets/CKVZViewView.h"
+#include "model/SheetTexts.h"
+#include "print/CKVZViewView.h"
 #include "sheets/CSheetPane.h"
 #include "sheets/CViewIntvalSheet.h"
 #include "sheets/CViewTriggerSheet.h"
@@ -377,7 +378,7 @@ void CMainFrame::UpdateCommandStates()
     for (const int id : kDialogCommands)
         Action(id)->setEnabled(m_handlers.count(id) != 0);
     const CMeasure& shown = m_doc.ShownMeasure();
-    const bool printable = shown.m_intervals.GetCount() > 1 || shown.m_triggers.GetSize() > 1;
+    const bool printable = IsPrintable(shown);
     for (const int id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_PDF})
         Action(id)->setEnabled(m_handlers.count(id) != 0 && printable);
     Action(ID_DATA_TRANSFER)->setEnabled(static_cast<bool>(m_dataTransferDialog));

@@ -3,7 +3,7 @@
 #include "app/AppLog.h"
 #include "app/CMainFrame.h"
 #include "intake/CxLogFile.h"
-#include "sheets/CPrintCommands.h"
+#include "print/CPrintCommands.h"
 
 void InstallPrintCommands(CMainFrame& frame, CKVZViewDoc& doc)
 {

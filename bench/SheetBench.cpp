@@ -135,7 +135,7 @@ void RunningMaximumPass(benchmark::State& state)
 {
     const CMeasure& measure = BigMeasure(static_cast<int>(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(RunningMaximum(measure));
+        benchmark::DoNotOptimize(SheetRunningMaximum(measure));
 }
 BENCHMARK(RunningMaximumPass)->Arg(1000)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 

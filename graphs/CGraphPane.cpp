@@ -1,21 +1,17 @@
 #include "graphs/CGraphPane.h"
 
-#include "model/Cp932.h"
+#include "model/SheetTexts.h"
 #include "store/CKVZViewDoc.h"
 #include "store/KVZHints.h"
 #include "support/CxPainterDC.h"
 #include "support/XGDI.h"
 
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -37,38 +33,6 @@ const QFont& ZoomLabelFont(const QWidget* window)
         return f;
     }();
     return font;
-}
-
-// A name padded to 20 columns as the recorder's code page counts them (one
-// per single-byte, two per double-byte character).
-std::string PaddedName(const std::string& name)
-{
-    const auto bytes = Cp932::FromUtf8(name);
-    const std::size_t width = bytes ? bytes->size() : name.size();
-    return width >= 20 ? name : name + std::string(20 - width, ' ');
-}
-
-std::string ChannelNameLine(const std::string (&names)[8], int firstChannel)
-{
-    std::string line;
-    for (int ch = firstChannel; ch < firstChannel + 4; ++ch) {
-        if (ch > firstChannel)
-            line += ' ';
-        line += "CH" + std::to_string(ch + 1) + ":" + PaddedName(names[ch]);
-    }
-    return line;
-}
-
-const char* CycleText(int cycle)
-{
-    switch (cycle) {
-    case CIntervals::cycleFast:
-        return "高速";
-    case CIntervals::cycleSlow:
-        return "低速";
-    default:
-        return "無効";
-    }
 }
 
 QColor FromStoreRgb(std::uint32_t rgb)
@@ -130,7 +94,7 @@ void CGraphPane::OnUpdate(IKVZView*, std::uint32_t hint, void* object)
         LoadTimeRange();
         ResetBars();
         OnShowMeasure();
-        m_dWheelX = -1;
+        m_input.Reset();
         InvalidateAll();
     } else if (action == m_rangeHint) {
         m_graph.m_nRange = static_cast<int>(KVZHint::Value(hint));
@@ -165,7 +129,6 @@ void CGraphPane::InvalidateAll()
 
 void CGraphPane::OnBarAction(QScrollBar* bar, int action)
 {
-    m_dWheelX = -1;
     switch (action) {
     case QAbstractSlider::SliderSingleStepSub:
         OnHScroll(kLineLeft, 0, bar);
@@ -205,6 +168,7 @@ void CGraphPane::OnHScroll(int code, int pos, QScrollBar* bar)
     else if (bar == m_sbZoom)
         ScrollZoomBar(code, pos);
     InvalidateGraph();
+    m_input.WindowChanged();
 }
 
 namespace {
@@ -272,8 +236,6 @@ void CGraphPane::DrawInMargins(CxDC& dc, CxRect rc)
 void CGraphPane::OnDraw(CxDC& dc)
 {
     dc.SetMapMode(CxMapMode::LoMetric);
-    if (m_bGraphPage != 1)
-        return;
     m_bPaperFonts = true;
     DrawInMargins(dc, m_rcPrint);
     m_bPaperFonts = false;
@@ -284,7 +246,6 @@ void CGraphPane::DrawOnImage(QImage& image)
     QPainter painter(&image);
     CxPainterDC dc(painter);
     dc.SetMapMode(CxMapMode::LoMetric);
-    m_bGraphPage = 1;
     DrawInMargins(dc, dc.DPtoLP(QRect(QPoint(0, 0), image.size())));
 }
 
@@ -297,7 +258,7 @@ void CGraphPane::RenderCache()
     m_cache.setDotsPerMeterY(static_cast<int>(std::lround(logicalDpiY() / 0.0254)));
     m_cache.fill(Qt::white);
     DrawOnImage(m_cache);
-    m_screen = {};
+    m_input.SetScreenPlot({}, 0, {});
     if (m_graph.HasData()) {
         const CxRect& plot = m_graph.m_rcPlot;
         const double pixelsPerUnit = logicalDpiX() / 254.0;
@@ -305,7 +266,7 @@ void CGraphPane::RenderCache()
                                   static_cast<int>(std::lround(-plot.top * pixelsPerUnit))),
                            QPoint(static_cast<int>(std::lround(plot.right * pixelsPerUnit)),
                                   static_cast<int>(std::lround(-plot.bottom * pixelsPerUnit))));
-        m_screen = {device, 1.0 / pixelsPerUnit, plot};
+        m_input.SetScreenPlot(device, 1.0 / pixelsPerUnit, plot);
     }
     m_bCacheValid = true;
 }
@@ -316,10 +277,7 @@ void CGraphPane::paintEvent(QPaintEvent*)
         RenderCache();
     QPainter painter(this);
     painter.drawImage(0, 0, m_cache);
-    if (m_nCursorX >= 0) {
-        painter.setPen(QPen(QColor(80, 80, 80), 0));
-        painter.drawLine(m_nCursorX, m_screen.device.top() + 1, m_nCursorX, m_screen.device.bottom());
-    }
+    m_input.DrawHairline(painter);
 }
 
 void CGraphPane::resizeEvent(QResizeEvent* event)
@@ -363,155 +321,19 @@ void CGraphPane::DrawHeaderLines(const char* title)
     }
     {
         XGDI::CDrawFont font(dc, XGDI::MakeLogFont(kGothic, 105, dc, false));
-        const std::string names =
-            doc.m_strCustomer + "：" + doc.m_strMeasName + "：" + FormatJpYmdHm(measure.m_tmStart);
         CxRect rcNames{L, T + 270, R, T + 210};
-        dc.DrawText(names, rcNames, kLine);
-        char settings[160];
-        std::snprintf(settings, sizeof settings, "インターバル時間：%d 分， 周波数：%d Hz， 測定サイクル：%s",
-                      measure.m_intervals.m_nIntervalMin, measure.m_intervals.m_nFreqHz,
-                      CycleText(measure.m_intervals.m_nCycle));
+        dc.DrawText(CustomerLine(doc.m_strCustomer, doc.m_strMeasName, measure.m_tmStart), rcNames, kLine);
         CxRect rcSettings{L, T + 220, R, T + 160};
-        dc.DrawText(settings, rcSettings, kLine);
+        dc.DrawText(IntervalSettingsLine(measure.m_intervals), rcSettings, kLine);
     }
     XGDI::CDrawFont font(dc, XGDI::MakeLogFont(kGothic, 90, dc, false));
     CxRect rcFirst{L, T + 170, R, T + 110};
-    dc.DrawText(ChannelNameLine(doc.m_strChName, 0), rcFirst, kLine);
+    dc.DrawText(ChannelNamesLine(doc.m_strChName, measure.m_bChUse, 0, ChannelLineStyle::Printed), rcFirst, kLine);
     CxRect rcSecond{L, T + 130, R, T + 70};
-    dc.DrawText(ChannelNameLine(doc.m_strChName, 4), rcSecond, kLine);
+    dc.DrawText(ChannelNamesLine(doc.m_strChName, measure.m_bChUse, 4, ChannelLineStyle::Printed), rcSecond, kLine);
 }
 
 QString CGraphPane::TimeText(const CTimeEx& t)
 {
     return QString::fromStdString(t.Format("%Y/%m/%d %H:%M:%S"));
-}
-
-// Cursor readout and pointer navigation.
-
-// The window as it is now (a wheel may have moved it since the last paint)
-// over the plot as the screen last placed it.
-double CGraphPane::SecondsPerPixel() const
-{
-    const int width = m_screen.logical.Width();
-    return width > 0 ? m_screen.unitsPerPixel * m_graph.WindowSeconds() / width : 0.0;
-}
-
-double CGraphPane::SecondsAtPixel(double x) const
-{
-    const double logicalX = x * m_screen.unitsPerPixel;
-    return CTimeGraph::TimeToSeconds(m_graph.m_tmFrom) +
-           (logicalX - m_screen.logical.left) * SecondsPerPixel() / m_screen.unitsPerPixel;
-}
-
-void CGraphPane::MoveCursor(int x)
-{
-    const int previous = std::exchange(m_nCursorX, x);
-    if (previous == x)
-        return;
-    const QRect& plot = m_screen.device;
-    for (const int column : {previous, x}) {
-        if (column >= 0)
-            update(column, plot.top(), 1, plot.height() + 1);
-    }
-    if (x < 0) {
-        emit StatusText(QString());
-        return;
-    }
-    const double seconds = SecondsAtPixel(x);
-    emit StatusText(Readout(seconds, SecondsPerPixel()));
-}
-
-void CGraphPane::mouseMoveEvent(QMouseEvent* event)
-{
-    const QPoint pt = event->position().toPoint();
-    m_dWheelX = -1;
-    const QRect& plot = m_screen.device;
-    const bool inside = m_graph.HasData() && m_bCacheValid && SecondsPerPixel() > 0 && pt.x() > plot.left() &&
-                        pt.x() < plot.right() && pt.y() > plot.top() && pt.y() < plot.bottom();
-    MoveCursor(inside ? pt.x() : -1);
-    CDataPane::mouseMoveEvent(event);
-}
-
-void CGraphPane::leaveEvent(QEvent* event)
-{
-    MoveCursor(-1);
-    CDataPane::leaveEvent(event);
-}
-
-void CGraphPane::ZoomAroundPointer(int code, double pointerX)
-{
-    const bool overPlot = SecondsPerPixel() > 0 && pointerX >= m_screen.device.left() &&
-                          pointerX <= m_screen.device.right();
-    if (!overPlot) {
-        OnHScroll(code, 0, m_sbZoom);
-        return;
-    }
-    if (pointerX != m_dWheelX) {
-        m_dWheelX = pointerX;
-        m_dWheelSec = SecondsAtPixel(pointerX);
-    }
-    const double anchor = m_dWheelSec;
-    OnHScroll(code, 0, m_sbZoom);
-    // Put the anchored time back under the pointer, as far as the bar allows.
-    const double windowSec = m_graph.WindowSeconds();
-    const double fraction = (pointerX - m_screen.device.left()) / std::max(1, m_screen.device.width());
-    const double startSec = anchor - fraction * windowSec;
-    const double firstSec = CTimeGraph::TimeToSeconds(m_graph.m_tmFirst);
-    const int pos = static_cast<int>(std::lround((startSec - firstSec) / (60.0 * m_graph.m_dScrollFactor)));
-    OnHScroll(kThumbPosition, std::clamp(pos, 0, m_graph.m_nScrollMax), m_sbTime);
-}
-
-void CGraphPane::wheelEvent(QWheelEvent* event)
-{
-    const QPoint delta = event->angleDelta();
-    const bool horizontal = delta.x() != 0 || (event->modifiers() & Qt::ShiftModifier);
-    const int amount = delta.y() != 0 ? delta.y() : delta.x();
-    if (amount == 0 || !m_graph.HasData()) {
-        event->ignore();
-        return;
-    }
-    if (horizontal) {
-        m_dWheelX = -1;
-        OnHScroll(amount > 0 ? kPageLeft : kPageRight, 0, m_sbTime);
-    } else {
-        ZoomAroundPointer(amount > 0 ? kLineRight : kLineLeft, event->position().x());
-    }
-    if (m_nCursorX >= 0)
-        MoveCursor(-1);
-    event->accept();
-}
-
-void CGraphPane::keyPressEvent(QKeyEvent* event)
-{
-    m_dWheelX = -1;
-    switch (event->key()) {
-    case Qt::Key_Left:
-        OnHScroll(kLineLeft, 0, m_sbTime);
-        break;
-    case Qt::Key_Right:
-        OnHScroll(kLineRight, 0, m_sbTime);
-        break;
-    case Qt::Key_PageUp:
-        OnHScroll(kPageLeft, 0, m_sbTime);
-        break;
-    case Qt::Key_PageDown:
-        OnHScroll(kPageRight, 0, m_sbTime);
-        break;
-    case Qt::Key_Home:
-        OnHScroll(kThumbPosition, 0, m_sbTime);
-        break;
-    case Qt::Key_End:
-        OnHScroll(kThumbPosition, m_sbTime->maximum(), m_sbTime);
-        break;
-    case Qt::Key_Plus:
-        OnHScroll(kLineRight, 0, m_sbZoom);
-        break;
-    case Qt::Key_Minus:
-        OnHScroll(kLineLeft, 0, m_sbZoom);
-        break;
-    default:
-        CDataPane::keyPressEvent(event);
-        return;
-    }
-    event->accept();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "graphs/CGraphInput.h"
 #include "graphs/CTimeGraph.h"
 #include "support/COneMoveControl.h"
 #include "support/CxRect.h"
@@ -14,9 +15,10 @@ class QScrollBar;
 
 // What the two time graphs share around their CTimeGraph: the time bar, the
 // zoom bar and its label along the bottom edge, the scroll and zoom handling
-// (bars, wheel and keys all end in OnHScroll), the hints, the drawing entry
-// for screen and page, and the cursor readout. The interval and trigger
-// graphs add where their span comes from, their header legend and their data.
+// (bars, and through CGraphInput wheel and keys, all end in OnHScroll), the
+// hints and the drawing entry for screen and page. The interval and trigger
+// graphs add where their span comes from, their header legend, their data
+// and their status readout.
 class CGraphPane : public CDataPane {
     Q_OBJECT
 public:
@@ -33,10 +35,9 @@ public:
 
     // Header and graph with the plot at (L, T, R, B), logical 0.1 mm units.
     void DrawGraph(CxDC& dc, int L, int T, int R, int B);
-    // A page context from the print pipeline: the graph page into m_rcPrint
-    // (with the margins) when m_bGraphPage is 1; sheet pages are drawn by the
-    // sheets themselves.
-    void OnDraw(CxDC& dc);
+    // The graph page into m_rcPrint (with the margins), on a page of the
+    // print pipeline.
+    void OnDraw(CxDC& dc) override;
     // The pane's picture as the screen shows it (screen fonts, the image as
     // the client area), drawn onto image at the image's resolution.
     void DrawOnImage(QImage& image);
@@ -47,13 +48,13 @@ public:
     QScrollBar* ZoomBar() const { return m_sbZoom; }
     QLabel* ZoomLabel() const { return m_stZoom; }
 
+    // Status-bar text for the pointer at `seconds` after the graph epoch;
+    // secondsPerPixel says how near counts as "under the pointer".
+    virtual QString Readout(double seconds, double secondsPerPixel) const = 0;
+
     CTimeGraph m_graph;
-    // Page state the print pipeline sets.
+    // The print rectangle of the job, from hint 104.
     CxRect m_rcPrint;
-    int m_bGraphPage = 1;
-    int m_nSectionPage = 0;
-    int m_nFirstRow = 0;
-    int m_nLastRow = 0;
 
 signals:
     // The cursor readout; empty when the pointer has left the plot.
@@ -68,9 +69,6 @@ protected:
     virtual void DrawHeader() = 0;
     // The data marks, inside the plot's clip.
     virtual void DrawData() = 0;
-    // Status-bar text for the pointer at `seconds` after the graph epoch;
-    // secondsPerPixel says how near counts as "under the pointer".
-    virtual QString Readout(double seconds, double secondsPerPixel) const = 0;
     // Hint 101 after the span is loaded.
     virtual void OnShowMeasure() {}
 
@@ -85,19 +83,8 @@ protected:
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
-    // Where the last screen drawing put the plot, for the pointer.
-    struct ScreenPlot {
-        QRect device;        // the plot in widget pixels
-        double unitsPerPixel = 0;
-        CxRect logical;
-    };
-
     void CreateControls();
     void OnBarAction(QScrollBar* bar, int action);
     void ScrollTimeBar(int code, int pos);
@@ -108,10 +95,6 @@ private:
     void InvalidateAll();
     void RenderCache();
     void DrawInMargins(CxDC& dc, CxRect rc);
-    void ZoomAroundPointer(int code, double pointerX);
-    void MoveCursor(int x);
-    double SecondsAtPixel(double x) const;
-    double SecondsPerPixel() const;
 
     std::uint32_t m_rangeHint;
     QScrollBar* m_sbTime = nullptr;
@@ -121,10 +104,5 @@ private:
     bool m_bPaperFonts = false;
     QImage m_cache;
     bool m_bCacheValid = false;
-    ScreenPlot m_screen;
-    int m_nCursorX = -1;
-    // The time a run of wheel steps keeps under the pointer, taken once so
-    // that the bar's whole minutes do not add up over the steps.
-    double m_dWheelX = -1;
-    double m_dWheelSec = 0;
+    CGraphInput m_input{*this};
 };

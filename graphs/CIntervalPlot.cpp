@@ -132,27 +132,135 @@ double CIntervalPlot::FieldValue(const CInterval& row, int ch, int field)
     }
 }
 
-void CIntervalPlot::DrawChannel(int ch, const QColor& line, const QColor& mark, bool minMarks, bool maxMarks)
+CIntervalPlot::Order CIntervalPlot::OrderFor(Order order) const
+{
+    if (order != Order::Auto)
+        return order;
+    return m_bColumns ? Order::LinesLast : Order::PerChannel;
+}
+
+void CIntervalPlot::Draw(std::span<const Channel> channels, Order order)
 {
     if (m_bColumns) {
-        const MarkShape dot{kDotHalf + PenHalf(kDotPen), true};
-        const MarkShape triangle{kMarkHalf + PenHalf(kMarkPen), false};
-        const MarkShape disc{kMarkHalf + PenHalf(kMarkPen), true};
-        const std::vector<CEnvelope>& present = Envelopes(ch, kPresent);
-        ColumnLine(ch, line, present);
-        ColumnBands(present, line, dot);
-        if (minMarks)
-            ColumnBands(Envelopes(ch, kMinimum), mark, triangle);
-        if (maxMarks)
-            ColumnBands(Envelopes(ch, kMaximum), mark, disc);
+        DrawColumns(channels, OrderFor(order));
         return;
     }
-    ExactLine(ch, line);
-    ExactDots(ch, line);
-    if (minMarks)
-        ExactMarks(ch, mark, kMinimum);
-    if (maxMarks)
-        ExactMarks(ch, mark, kMaximum);
+    if (OrderFor(order) == Order::PerChannel) {
+        for (const Channel& c : channels) {
+            ExactLine(c.ch, c.line);
+            ExactMarkPasses(c);
+        }
+        return;
+    }
+    for (const Channel& c : channels)
+        ExactMarkPasses(c);
+    for (const Channel& c : channels)
+        ExactLine(c.ch, c.line);
+}
+
+void CIntervalPlot::ExactMarkPasses(const Channel& c)
+{
+    ExactDots(c.ch, c.line);
+    if (c.minMarks)
+        ExactMarks(c.ch, c.mark, kMinimum);
+    if (c.maxMarks)
+        ExactMarks(c.ch, c.mark, kMaximum);
+}
+
+// The bands of every pass are worked out first and drawn only where no later
+// band covers them (bands of one slot hide what they cover entirely), so
+// each plot pixel is filled about once however many channels overlap.
+void CIntervalPlot::DrawColumns(std::span<const Channel> channels, Order order)
+{
+    const MarkShape dot{kDotHalf + PenHalf(kDotPen), true};
+    const MarkShape triangle{kMarkHalf + PenHalf(kMarkPen), false};
+    const MarkShape disc{kMarkHalf + PenHalf(kMarkPen), true};
+    std::vector<BandPass> passes;
+    const auto addPass = [&](int ch, int field, const QColor& colour, const MarkShape& shape) {
+        passes.push_back({colour, ColumnBands(Envelopes(ch, field), shape), {}});
+    };
+    // Where each channel's line goes among the passes (per channel: first).
+    std::vector<std::size_t> lineBefore;
+    for (const Channel& c : channels) {
+        lineBefore.push_back(passes.size());
+        addPass(c.ch, kPresent, c.line, dot);
+        if (c.minMarks)
+            addPass(c.ch, kMinimum, c.mark, triangle);
+        if (c.maxMarks)
+            addPass(c.ch, kMaximum, c.mark, disc);
+    }
+    if (order == Order::PerChannel) {
+        // Lines lie between the bands: each pass is drawn whole, in order.
+        for (std::size_t i = 0; i < channels.size(); ++i) {
+            ColumnLine(channels[i].ch, channels[i].line, Envelopes(channels[i].ch, kPresent));
+            const std::size_t end = i + 1 < channels.size() ? lineBefore[i + 1] : passes.size();
+            for (std::size_t p = lineBefore[i]; p < end; ++p)
+                FillBands(passes[p].colour, passes[p].bands);
+        }
+        return;
+    }
+    HideCoveredBands(passes);
+    for (const BandPass& pass : passes)
+        FillBands(pass.colour, pass.visible);
+    for (const Channel& c : channels)
+        ColumnLine(c.ch, c.line, Envelopes(c.ch, kPresent));
+}
+
+// From the last pass back to the first, each band keeps only the parts of it
+// that no later band of its slot covers. Bands are whole logical units and
+// the device rounds each edge on its own, so the parts fill exactly the
+// pixels the whole band would have left showing.
+void CIntervalPlot::HideCoveredBands(std::vector<BandPass>& passes) const
+{
+    // Per slot, the covered stretches [lo, hi) in logical y, sorted, apart.
+    std::vector<std::vector<std::pair<int, int>>> covered(m_slots.size());
+    std::vector<std::pair<int, int>> merged;
+    for (auto pass = passes.rbegin(); pass != passes.rend(); ++pass) {
+        pass->visible.clear();
+        for (const Band& band : pass->bands) {
+            auto& cover = covered[static_cast<std::size_t>(band.slot)];
+            int from = band.lo;
+            for (const auto& [lo, hi] : cover) {
+                if (hi <= from)
+                    continue;
+                if (lo >= band.hi)
+                    break;
+                if (lo > from)
+                    pass->visible.push_back({band.slot, from, lo});
+                from = std::max(from, hi);
+            }
+            if (from < band.hi)
+                pass->visible.push_back({band.slot, from, band.hi});
+            merged.clear();
+            bool placed = false;
+            const auto add = [&merged](std::pair<int, int> part) {
+                if (!merged.empty() && part.first <= merged.back().second)
+                    merged.back().second = std::max(merged.back().second, part.second);
+                else
+                    merged.push_back(part);
+            };
+            for (const auto& part : cover) {
+                if (!placed && band.lo <= part.first) {
+                    add({band.lo, band.hi});
+                    placed = true;
+                }
+                add(part);
+            }
+            if (!placed)
+                add({band.lo, band.hi});
+            cover.swap(merged);
+        }
+    }
+}
+
+void CIntervalPlot::FillBands(const QColor& colour, const std::vector<Band>& bands)
+{
+    m_fills.clear();
+    for (const Band& band : bands) {
+        const Slot& slot = m_slots[static_cast<std::size_t>(band.slot)];
+        m_fills.push_back({slot.left, band.hi, slot.right, band.lo});
+    }
+    m_dc.FillRects(m_fills, CxBrush::Solid(colour));
 }
 
 // The pen is lifted at the first row, after every outage or recovery row and
@@ -201,14 +309,20 @@ void CIntervalPlot::ExactDots(int ch, const QColor& colour)
 {
     XGDI::CDrawPen pen(m_dc, colour, kDotPen);
     XGDI::CDrawBrush brush(m_dc, CxBrush::Solid(colour));
+    m_dc.Marks(CxMarkShape::Circle, kDotHalf, MarkCentres(ch, kPresent));
+}
+
+// Where the marks of one field go: every value row's point in the window.
+const std::vector<CxPoint>& CIntervalPlot::MarkCentres(int ch, int field)
+{
+    m_centres.clear();
     for (int i = m_nFirst; i < m_nLast; ++i) {
         const CInterval& row = m_rows.GetAt(i);
-        if (!IsValueRow(row) || !std::isfinite(row.m_dCur[ch]))
-            continue;
-        const int x = m_graph.X(row.m_tm);
-        const int y = m_graph.Y(row.m_dCur[ch]);
-        m_dc.Ellipse({x - kDotHalf, y + kDotHalf, x + kDotHalf, y - kDotHalf});
+        const double value = FieldValue(row, ch, field);
+        if (IsValueRow(row) && std::isfinite(value))
+            m_centres.push_back({m_graph.X(row.m_tm), m_graph.Y(value)});
     }
+    return m_centres;
 }
 
 // Minimum marks are hollow triangles, maximum marks filled circles.
@@ -217,19 +331,7 @@ void CIntervalPlot::ExactMarks(int ch, const QColor& colour, int field)
     const bool minimum = field == kMinimum;
     XGDI::CDrawPen pen(m_dc, colour, kMarkPen);
     XGDI::CDrawBrush brush(m_dc, minimum ? CxBrush::Null() : CxBrush::Solid(colour));
-    constexpr int h = kMarkHalf;
-    for (int i = m_nFirst; i < m_nLast; ++i) {
-        const CInterval& row = m_rows.GetAt(i);
-        const double value = FieldValue(row, ch, field);
-        if (!IsValueRow(row) || !std::isfinite(value))
-            continue;
-        const int x = m_graph.X(row.m_tm);
-        const int y = m_graph.Y(value);
-        if (minimum)
-            m_dc.Polyline({{x, y + h}, {x - h, y - h}, {x + h, y - h}, {x, y + h}});
-        else
-            m_dc.Ellipse({x - h, y + h, x + h, y - h});
-    }
+    m_dc.Marks(minimum ? CxMarkShape::Triangle : CxMarkShape::Circle, kMarkHalf, MarkCentres(ch, field));
 }
 
 // Each column's rows as one vertical segment over their envelope, joined to
@@ -272,8 +374,8 @@ void CIntervalPlot::ColumnLine(int ch, const QColor& colour, const std::vector<C
 // Each slot fills from the lowest to the highest point the marks of the
 // columns within reach cover there: the union of the columns' bands, each
 // band being one mark swept from the column's lowest to its highest value.
-void CIntervalPlot::ColumnBands(const std::vector<CEnvelope>& envelopes, const QColor& colour,
-                                const MarkShape& shape)
+std::vector<CIntervalPlot::Band> CIntervalPlot::ColumnBands(const std::vector<CEnvelope>& envelopes,
+                                                            const MarkShape& shape) const
 {
     // A column's rows lie between its first and its last row's x.
     struct Extent {
@@ -300,10 +402,11 @@ void CIntervalPlot::ColumnBands(const std::vector<CEnvelope>& envelopes, const Q
         ups[k] = shape.Up(static_cast<double>(k) / 2);
         downs[k] = shape.Down(static_cast<double>(k) / 2);
     }
-    std::vector<CxRect> fills;
-    fills.reserve(m_slots.size());
+    std::vector<Band> bands;
+    bands.reserve(m_slots.size());
     std::size_t begin = 0;
-    for (const Slot& slot : m_slots) {
+    for (std::size_t index = 0; index < m_slots.size(); ++index) {
+        const Slot& slot = m_slots[index];
         const double centre = (slot.left + slot.right) / 2.0;
         while (begin < extents.size() && extents[begin].xEnd < centre - shape.reach)
             ++begin;
@@ -319,9 +422,10 @@ void CIntervalPlot::ColumnBands(const std::vector<CEnvelope>& envelopes, const Q
             bottom = any ? std::min(bottom, down) : down;
             any = true;
         }
-        if (any)
-            fills.push_back({slot.left, static_cast<int>(std::lround(top)), slot.right,
-                             static_cast<int>(std::lround(bottom))});
+        const int hi = static_cast<int>(std::lround(top));
+        const int lo = static_cast<int>(std::lround(bottom));
+        if (any && lo < hi)
+            bands.push_back({static_cast<int>(index), lo, hi});
     }
-    m_dc.FillRects(fills, CxBrush::Solid(colour));
+    return bands;
 }

@@ -4,6 +4,7 @@
 
 #include <QColor>
 
+#include <span>
 #include <vector>
 
 // The data passes of the interval graph for one channel: the line through the
@@ -20,6 +21,18 @@
 class CIntervalPlot {
 public:
     enum class Path { Auto, Exact, Columns };
+    // Where the present-value lines go: each channel's line under its own
+    // marks and over the earlier channels' (PerChannel), or every line over
+    // every channel's marks (LinesLast). Auto: PerChannel where every row has
+    // its own column, LinesLast where rows share columns.
+    enum class Order { Auto, PerChannel, LinesLast };
+    struct Channel {
+        int ch;
+        QColor line;
+        QColor mark;
+        bool minMarks;
+        bool maxMarks;
+    };
 
     // The rows in the window of graph (which has just computed its scales).
     CIntervalPlot(CxDC& dc, const CTimeGraph& graph, const CIntervals& rows, const CIntervalPyramid& pyramid,
@@ -28,7 +41,9 @@ public:
     bool ByColumns() const { return m_bColumns; }
     // Outage and recovery rows carry no values to plot.
     static bool IsValueRow(const CInterval& row) { return row.m_nKind == CInterval::kindValues; }
-    void DrawChannel(int ch, const QColor& line, const QColor& mark, bool minMarks, bool maxMarks);
+    // Lines, dots, minimum and maximum marks of the channels, later channels
+    // over earlier ones.
+    void Draw(std::span<const Channel> channels, Order order = Order::Auto);
 
 private:
     // Rows [first, last) whose points fall on one device column, drawn at
@@ -54,6 +69,18 @@ private:
         double Down(double dx) const;
     };
     enum Field { kPresent = 0, kMinimum = 1, kMaximum = 2 };
+    // A slot's fill from logical y lo up to hi.
+    struct Band {
+        int slot;
+        int lo;
+        int hi;
+    };
+    // One pass of bands in one colour, and what of it stays visible.
+    struct BandPass {
+        QColor colour;
+        std::vector<Band> bands;
+        std::vector<Band> visible;
+    };
 
     void FindRows();
     void BuildColumns();
@@ -63,13 +90,19 @@ private:
     int DeviceColumn(int x) const;
     static double FieldValue(const CInterval& row, int ch, int field);
 
+    Order OrderFor(Order order) const;
+    void ExactMarkPasses(const Channel& c);
+    void DrawColumns(std::span<const Channel> channels, Order order);
+    void HideCoveredBands(std::vector<BandPass>& passes) const;
+    void FillBands(const QColor& colour, const std::vector<Band>& bands);
     void ExactLine(int ch, const QColor& colour);
     void ExactDots(int ch, const QColor& colour);
     void ExactMarks(int ch, const QColor& colour, int field);
+    const std::vector<CxPoint>& MarkCentres(int ch, int field);
     // The envelope of one field over each column's rows.
     const std::vector<CEnvelope>& Envelopes(int ch, int field);
     void ColumnLine(int ch, const QColor& colour, const std::vector<CEnvelope>& present);
-    void ColumnBands(const std::vector<CEnvelope>& envelopes, const QColor& colour, const MarkShape& shape);
+    std::vector<Band> ColumnBands(const std::vector<CEnvelope>& envelopes, const MarkShape& shape) const;
 
     CxDC& m_dc;
     const CTimeGraph& m_graph;
@@ -81,4 +114,6 @@ private:
     std::vector<Column> m_columns;
     std::vector<Slot> m_slots;
     std::vector<CEnvelope> m_envelopes;
+    std::vector<CxPoint> m_centres;
+    std::vector<CxRect> m_fills;
 };

@@ -11,6 +11,12 @@ namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
 constexpr int32_t kSecondsPerHour = 3600;
+// From two days on a label at midnight names the day; from ten days on the
+// ticks fall on calendar days, months and years and the hour row is a date row.
+constexpr int32_t kDaySeconds = 86400;
+constexpr int32_t kDayLabelsFrom = 2 * kDaySeconds;
+constexpr int32_t kDateRowFrom = 10 * kDaySeconds;
+constexpr int kLabelGap = 10;
 constexpr const char* kGothic = "ＭＳ ゴシック";
 constexpr const char* kCentury = "Century";
 // Coordinates stay far inside the int range (and the painter's) however far
@@ -150,6 +156,27 @@ void CTimeGraph::FollowScrollBar(int pos)
         ScrollTo(pos);
 }
 
+int CTimeGraph::ZoomPosScaledBy(double factor) const
+{
+    // A window of n zoom steps sits at position m_nZoomSteps + 1 - n.
+    const int steps = m_nZoomSteps - m_nZoomPos + 1;
+    auto scaled = static_cast<int>(std::lround(steps * factor));
+    if (factor < 1)
+        scaled = std::min(scaled, steps - 1);
+    else if (factor > 1)
+        scaled = std::max(scaled, steps + 1);
+    return m_nZoomSteps + 1 - std::clamp(scaled, 1, std::max(1, m_nZoomSteps));
+}
+
+int CTimeGraph::ScrollPositions(double windows) const
+{
+    if (m_dScrollFactor <= 0 || windows == 0)
+        return 0;
+    const auto positions = std::lround(std::abs(windows) * WindowSeconds() / (60.0 * m_dScrollFactor));
+    const int moved = static_cast<int>(std::clamp<long>(positions, 1, kScrollCap));
+    return windows < 0 ? -moved : moved;
+}
+
 void CTimeGraph::ComputeScales()
 {
     const CxRect& rc = m_rcPlot;
@@ -232,6 +259,10 @@ void CTimeGraph::DrawTimeAxis()
     if (w <= 0)
         return;
     const auto [L, T, R, B] = m_rcPlot;
+    if (w >= kDateRowFrom) {
+        DrawTicks(DrawDateRow(w));
+        return;
+    }
     {
         XGDI::CDrawFont font(dc, XGDI::MakeLogFont(kGothic, 90, dc, false));
         CxRect unit{R + 30, B - 15, R + 110, B - 65};
@@ -239,6 +270,22 @@ void CTimeGraph::DrawTimeAxis()
     }
     DrawHourRow(w);
     DrawMinuteRow(w, static_cast<double>(R - L) / w);
+}
+
+// Hour labels are thinned by measured width; from two days on they keep to
+// hours of the day that are multiples of a stride dividing 24, the widest
+// label fitting between two of them, so that every midnight can show its day.
+int32_t CTimeGraph::HourStride(int32_t windowSec)
+{
+    if (windowSec < kDayLabelsFrom)
+        return 1;
+    CxDC& dc = *m_pDC;
+    const int wide = std::max(dc.GetTextExtent("99時").cx, dc.GetTextExtent("99日").cx) + kLabelGap;
+    for (const int32_t hours : {1, 2, 3, 4, 6, 12}) {
+        if (XOfSeconds(m_nFromSec + hours * kSecondsPerHour) - m_rcPlot.left > wide)
+            return hours;
+    }
+    return 24;
 }
 
 void CTimeGraph::DrawHourRow(int32_t windowSec)
@@ -261,26 +308,163 @@ void CTimeGraph::DrawHourRow(int32_t windowSec)
             centre = hour + kSecondsPerHour >= end;
         }
     }
+    const bool dayAtMidnight = windowSec >= kDayLabelsFrom;
+    const int32_t stride = HourStride(windowSec);
     bool first = true;
     int lastRight = -1;
     do {
+        const int32_t hourOfDay = (hour / kSecondsPerHour) % 24;
         const int x = std::max(XOfSeconds(hour), L);
-        if (lastRight == -1 || x > lastRight) {
+        if ((first || hourOfDay % stride == 0) && (lastRight == -1 || x > lastRight)) {
             char text[48];
-            if (first) {
-                const CTimeEx h = TimeAtSeconds(hour);
+            const CTimeEx h = TimeAtSeconds(hour);
+            if (first)
                 std::snprintf(text, sizeof text, "%d月%d日%2d時", h.GetMonth(), h.GetDay(), h.GetHour());
-            }
+            else if (dayAtMidnight && hourOfDay == 0)
+                std::snprintf(text, sizeof text, "%d日", h.GetDay());
             else
-                std::snprintf(text, sizeof text, "%2d時", (hour / kSecondsPerHour) % 24);
-            CxRect rc{x, B - 65, R, B - 115};
-            dc.DrawText(text, rc, (centre ? CxDT::Center : CxDT::Left) | CxDT::VCenter | CxDT::SingleLine);
-            lastRight = x + dc.GetTextExtent(text).cx + 10;
+                std::snprintf(text, sizeof text, "%2d時", static_cast<int>(hourOfDay));
+            lastRight = DrawRowLabel(text, x, centre, first, lastRight);
         }
         hour += kSecondsPerHour;
         centre = false;
         first = false;
     } while (hour < end);
+}
+
+// A label of the hour or date row left-aligned at x (centred between x and R
+// when centre is set). No label runs past R: a later one that would is left
+// out, the first one moves left as far as L allows. Returns where the next
+// label may start (lastRight unchanged when this one was left out).
+int CTimeGraph::DrawRowLabel(const char* text, int x, bool centre, bool first, int lastRight)
+{
+    CxDC& dc = *m_pDC;
+    const auto [L, T, R, B] = m_rcPlot;
+    const int width = dc.GetTextExtent(text).cx;
+    if (x + width > R) {
+        if (!first)
+            return lastRight;
+        x = std::max(L, R - width);
+    }
+    CxRect rc{x, B - 65, R, B - 115};
+    dc.DrawText(text, rc, (centre ? CxDT::Center : CxDT::Left) | CxDT::VCenter | CxDT::SingleLine);
+    return x + width + kLabelGap;
+}
+
+namespace {
+
+int DaysInMonth(int year, int month)
+{
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// Calendar steps of the date row, finest first: days on the days of the month
+// 1, 1 + n, 1 + 2n … (a step that would cross the month's end is left out),
+// half months on the 1st and 16th, months on every n-th month from January.
+struct CalendarStep {
+    enum Kind { Days, HalfMonths, Months } kind;
+    int n;
+    int32_t shortest;     // seconds between two ticks, at the least
+    const char* widest;   // the widest of its usual labels
+};
+
+constexpr CalendarStep kCalendarSteps[] = {
+    {CalendarStep::Days, 1, 86400, "99日"},
+    {CalendarStep::Days, 2, 2 * 86400, "99日"},
+    {CalendarStep::Days, 5, 5 * 86400, "99日"},
+    {CalendarStep::HalfMonths, 1, 13 * 86400, "99月99日"},
+    {CalendarStep::Months, 1, 28 * 86400, "99月"},
+    {CalendarStep::Months, 3, 89 * 86400, "99月"},
+    {CalendarStep::Months, 12, 365 * 86400, "9999年99月"},
+};
+
+} // namespace
+
+// From ten days on: ticks on calendar boundaries, the first step whose labels
+// fit between its ticks; the first label names the year, month and day of the
+// window's start (year and month with month steps), later ones the day, the
+// first of a new month "%d月%d日", of a new year the whole date.
+std::vector<int32_t> CTimeGraph::DrawDateRow(int32_t windowSec)
+{
+    CxDC& dc = *m_pDC;
+    const auto [L, T, R, B] = m_rcPlot;
+    XGDI::CDrawFont font(dc, XGDI::MakeLogFont(kGothic, 100, dc, false));
+    const CalendarStep* step = &kCalendarSteps[std::size(kCalendarSteps) - 1];
+    for (const CalendarStep& candidate : kCalendarSteps) {
+        if (XOfSeconds(m_nFromSec + candidate.shortest) - L > dc.GetTextExtent(candidate.widest).cx + kLabelGap) {
+            step = &candidate;
+            break;
+        }
+    }
+    const bool months = step->kind == CalendarStep::Months;
+    const int32_t end = m_nFromSec + windowSec;
+    std::vector<int32_t> ticks;
+    int year = m_tmFrom.GetYear();
+    int month = m_tmFrom.GetMonth();
+    if (months)
+        month -= (month - 1) % step->n;
+    for (int32_t monthStart = 0; monthStart < end;) {
+        monthStart = TimeToSeconds(CTimeEx(year, month, 1, 0, 0, 0));
+        const int days = DaysInMonth(year, month);
+        if (months) {
+            ticks.push_back(monthStart);
+        } else {
+            const int n = step->kind == CalendarStep::HalfMonths ? 15 : step->n;
+            for (int day = 1; day + n - 1 <= days || day == 1; day += n)
+                ticks.push_back(monthStart + (day - 1) * kDaySeconds);
+        }
+        month += months ? step->n : 1;
+        year += (month - 1) / 12;
+        month = (month - 1) % 12 + 1;
+    }
+    std::erase_if(ticks, [&](int32_t t) { return t <= m_nFromSec || t >= end; });
+
+    char text[48];
+    if (months)
+        std::snprintf(text, sizeof text, "%d年%d月", m_tmFrom.GetYear(), m_tmFrom.GetMonth());
+    else
+        std::snprintf(text, sizeof text, "%d年%d月%d日", m_tmFrom.GetYear(), m_tmFrom.GetMonth(), m_tmFrom.GetDay());
+    int lastRight = DrawRowLabel(text, L, false, true, -1);
+    int shownYear = m_tmFrom.GetYear();
+    int shownMonth = m_tmFrom.GetMonth();
+    for (const int32_t tick : ticks) {
+        const int x = XOfSeconds(tick);
+        if (x <= lastRight)
+            continue;
+        const CTimeEx t = TimeAtSeconds(tick);
+        const bool newYear = t.GetYear() != shownYear;
+        const bool newMonth = newYear || t.GetMonth() != shownMonth;
+        if (months && newYear)
+            std::snprintf(text, sizeof text, "%d年%d月", t.GetYear(), t.GetMonth());
+        else if (months)
+            std::snprintf(text, sizeof text, "%d月", t.GetMonth());
+        else if (newYear)
+            std::snprintf(text, sizeof text, "%d年%d月%d日", t.GetYear(), t.GetMonth(), t.GetDay());
+        else if (newMonth)
+            std::snprintf(text, sizeof text, "%d月%d日", t.GetMonth(), t.GetDay());
+        else
+            std::snprintf(text, sizeof text, "%d日", t.GetDay());
+        const int right = DrawRowLabel(text, x, false, false, lastRight);
+        if (right != lastRight) {
+            lastRight = right;
+            shownYear = t.GetYear();
+            shownMonth = t.GetMonth();
+        }
+    }
+    return ticks;
+}
+
+// The minute row of the date row: ticks at both ends and on the calendar
+// ticks, without numbers.
+void CTimeGraph::DrawTicks(const std::vector<int32_t>& ticks)
+{
+    std::vector<CxSegment> lines{MinuteTick(m_rcPlot.left), MinuteTick(m_rcPlot.right)};
+    for (const int32_t tick : ticks)
+        lines.push_back(MinuteTick(XOfSeconds(tick)));
+    XGDI::CDrawPen pen(*m_pDC, Qt::black, 1);
+    m_pDC->Lines(lines);
 }
 
 void CTimeGraph::DrawMinuteRow(int32_t windowSec, double xs)
@@ -298,15 +482,14 @@ void CTimeGraph::DrawMinuteRow(int32_t windowSec, double xs)
     const int32_t s = TickStep(windowSec);
     int lastX = -1;
     int lastMinute = -1;
-    // k never passes the window's length: the loop ends even on a plot
-    // without width.
-    for (int64_t k = -FloorMod(m_nFromSec, s); k <= windowSec; k += s) {
-        const double x = L + static_cast<double>(k) * xs;
-        if (x <= L)
+    // Ticks between the ends, told apart from them by their seconds, not by
+    // their rounded x (a tick on the window's end can land a unit short of
+    // R): the right end has its tick already and carries no minute number.
+    // The loop ends on a plot without width too.
+    for (int64_t k = -FloorMod(m_nFromSec, s); k < windowSec; k += s) {
+        if (k <= 0)
             continue;
-        // The right end has its tick already and carries no minute number.
-        if (static_cast<int>(x) >= R)
-            break;
+        const double x = L + static_cast<double>(k) * xs;
         ticks.push_back(MinuteTick(static_cast<int>(x)));
         const int minute = FloorMod(m_nFromSec + k, kSecondsPerHour) / 60;
         if (minute == lastMinute || minute == fromMinute)

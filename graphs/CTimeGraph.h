@@ -42,6 +42,12 @@ public:
     // After a zoom: pos is what the time bar accepted of StartScrollPos();
     // the window moves only when the bar had to clamp it.
     void FollowScrollBar(int pos);
+    // The zoom position of a window about factor times as long as this one:
+    // the nearest position, at least one away (within 1 … m_nZoomSteps).
+    int ZoomPosScaledBy(double factor) const;
+    // Time-bar positions that move the window by `windows` of its own
+    // lengths (at least one position, in the direction of windows).
+    int ScrollPositions(double windows) const;
 
     // The draw sequence: frame, value axis, header, time axis, then the data
     // inside a clip one device pixel inside the frame's left and top lines.
@@ -97,6 +103,10 @@ public:
 private:
     QRect DataClip() const;
     void DrawHourRow(int32_t windowSec);
+    int32_t HourStride(int32_t windowSec);
+    int DrawRowLabel(const char* text, int x, bool centre, bool first, int lastRight);
+    std::vector<int32_t> DrawDateRow(int32_t windowSec);
+    void DrawTicks(const std::vector<int32_t>& ticks);
     void DrawMinuteRow(int32_t windowSec, double xs);
     CxSegment MinuteTick(int x) const;
 };

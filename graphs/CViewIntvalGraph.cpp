@@ -143,11 +143,13 @@ void CViewIntvalGraph::DrawData()
     const CKVZViewDoc& doc = GetDocument();
     const CMeasure& measure = doc.ShownMeasure();
     CIntervalPlot plot(DC(), m_graph, measure.m_intervals, CurrentPyramid(), m_plotPath);
+    std::vector<CIntervalPlot::Channel> channels;
     for (int ch = 0; ch < 8; ++ch) {
         const CIntvFlags& flags = doc.m_intv[ch];
         if (measure.m_bChUse[ch] && flags.m_bShow)
-            plot.DrawChannel(ch, LineColour(ch), MarkColour(ch), flags.m_bMin != 0, flags.m_bMax != 0);
+            channels.push_back({ch, LineColour(ch), MarkColour(ch), flags.m_bMin != 0, flags.m_bMax != 0});
     }
+    plot.Draw(channels, m_plotOrder);
 }
 
 QString CViewIntvalGraph::Readout(double seconds, double) const

@@ -10,11 +10,13 @@ class CViewIntvalGraph : public CGraphPane {
 public:
     explicit CViewIntvalGraph(CKVZViewDoc& doc, QWidget* parent = nullptr);
 
-    int m_nChOffset = 0;  // printed sheet pages: the first channel column
-
     // How the data passes draw (tests compare the per-column path with the
-    // row-by-row one); Auto picks by rows per device column.
-    void SetPlotPath(CIntervalPlot::Path path) { m_plotPath = path; }
+    // row-by-row one in the same order); Auto picks by rows per device column.
+    void SetPlotPath(CIntervalPlot::Path path, CIntervalPlot::Order order = CIntervalPlot::Order::Auto)
+    {
+        m_plotPath = path;
+        m_plotOrder = order;
+    }
     const CIntervalPyramid& Pyramid() const { return m_pyramid; }
 
 protected:
@@ -45,4 +47,5 @@ private:
     CTimeEx m_tmPyramidFirst;
     CTimeEx m_tmPyramidLast;
     CIntervalPlot::Path m_plotPath = CIntervalPlot::Path::Auto;
+    CIntervalPlot::Order m_plotOrder = CIntervalPlot::Order::Auto;
 };

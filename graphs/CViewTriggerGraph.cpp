@@ -13,25 +13,35 @@ namespace {
 
 constexpr int kMinBarWidth = 10;
 
-// The span from the earliest occurrence to the latest valid recovery (the
-// latest occurrence when no recovery is valid).
-void WidestSpan(const CTriggers& triggers, CTimeEx& first, CTimeEx& last)
-{
-    first = CTimeEx::Invalid();
-    last = CTimeEx::Invalid();
+// The earliest and the latest occurrence and the latest valid recovery of
+// all triggers (invalid where there is none).
+struct TriggerTimes {
+    CTimeEx firstOccur = CTimeEx::Invalid();
     CTimeEx lastOccur = CTimeEx::Invalid();
+    CTimeEx lastRecover = CTimeEx::Invalid();
+};
+
+TriggerTimes TimesOf(const CTriggers& triggers)
+{
+    TriggerTimes times;
+    const auto later = [](CTimeEx& kept, const CTimeEx& t) {
+        if (t.IsValid() && (!kept.IsValid() || t > kept))
+            kept = t;
+    };
     for (const CTrigger& trigger : triggers) {
-        if (trigger.m_tmOccur.IsValid()) {
-            if (!first.IsValid() || trigger.m_tmOccur < first)
-                first = trigger.m_tmOccur;
-            if (!lastOccur.IsValid() || trigger.m_tmOccur > lastOccur)
-                lastOccur = trigger.m_tmOccur;
-        }
-        if (trigger.m_tmRecover.IsValid() && (!last.IsValid() || trigger.m_tmRecover > last))
-            last = trigger.m_tmRecover;
+        if (trigger.m_tmOccur.IsValid() && (!times.firstOccur.IsValid() || trigger.m_tmOccur < times.firstOccur))
+            times.firstOccur = trigger.m_tmOccur;
+        later(times.lastOccur, trigger.m_tmOccur);
+        later(times.lastRecover, trigger.m_tmRecover);
     }
-    if (!last.IsValid())
-        last = lastOccur;
+    return times;
+}
+
+CTimeEx Later(const CTimeEx& a, const CTimeEx& b)
+{
+    if (!a.IsValid())
+        return b;
+    return b.IsValid() && b > a ? b : a;
 }
 
 bool IsForward(const CTimeEx& first, const CTimeEx& last)
@@ -48,7 +58,9 @@ CViewTriggerGraph::CViewTriggerGraph(CKVZViewDoc& doc, QWidget* parent)
 
 // The span runs from the first trigger's occurrence to the last one's
 // recovery in record order; when that is not forward (records out of order,
-// or the last trigger still on) the widest span of all triggers serves.
+// or the last trigger still on) it runs from the earliest occurrence to the
+// latest valid recovery. Either way it reaches the latest occurrence, so a
+// trigger still on when the recording ended can be scrolled to.
 void CViewTriggerGraph::LoadTimeRange()
 {
     const CTriggers& triggers = GetDocument().ShownMeasure().m_triggers;
@@ -56,10 +68,14 @@ void CViewTriggerGraph::LoadTimeRange()
     CTimeEx first = CTimeEx::Invalid();
     CTimeEx last = CTimeEx::Invalid();
     if (count >= 2) {
+        const TriggerTimes times = TimesOf(triggers);
         first = triggers.GetAt(0).m_tmOccur;
         last = triggers.GetAt(count - 1).m_tmRecover;
-        if (!IsForward(first, last))
-            WidestSpan(triggers, first, last);
+        if (!IsForward(first, last)) {
+            first = times.firstOccur;
+            last = times.lastRecover;
+        }
+        last = Later(last, times.lastOccur);
     }
     m_graph.LoadTimeRange(count >= 2 && IsForward(first, last), first, last);
 }

@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <unistd.h>
-
 namespace {
 
 constexpr const char* kEndOfFile = "ファイルの終わりを越えて読もうとしました";
@@ -58,9 +56,7 @@ void CArchive::Refill(size_t size)
     const size_t want = static_cast<size_t>(std::min<uint64_t>(std::max(size, kChunk), m_nTotal - m_nConsumed));
     m_window.resize(want);
     while (have < want) {
-        const ssize_t n = ::read(m_file->Fd(), m_window.data() + have, want - have);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const std::ptrdiff_t n = m_file->Read(m_window.data() + have, want - have);
         if (n < 0)
             throw CFileException(std::string("read: ") + std::strerror(errno));
         if (n == 0)

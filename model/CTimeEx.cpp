@@ -101,13 +101,20 @@ CTimeEx CTimeEx::FromUnixSeconds(int64_t seconds)
     return CTimeEx(DateFromDayAndSeconds(day, second - day * kSecondsPerDay), valid);
 }
 
-CTimeEx::CTimeEx()
+CTimeEx::CTimeEx() : CTimeEx(FromSystemTime(std::time(nullptr))) {}
+
+CTimeEx CTimeEx::FromSystemTime(std::time_t t)
 {
-    const std::time_t now = std::time(nullptr);
     std::tm local{};
-    localtime_r(&now, &local);
-    SetDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                local.tm_sec);
+#ifdef _WIN32
+    const bool converted = localtime_s(&local, &t) == 0;
+#else
+    const bool converted = localtime_r(&t, &local) != nullptr;
+#endif
+    if (!converted)
+        return Invalid();
+    return CTimeEx(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                   local.tm_sec);
 }
 
 CTimeEx::CTimeEx(int year, int month, int day, int hour, int minute, int second)

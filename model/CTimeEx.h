@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 // A span of time as a day count; the system builds spans from seconds only.
@@ -30,6 +31,9 @@ public:
     CTimeEx(int year, int month, int day, int hour, int minute, int second);
 
     static constexpr CTimeEx Invalid() { return CTimeEx(0.0, invalid); }
+    // The local wall-clock time of a system time, to the second; invalid
+    // when the system cannot convert it.
+    static CTimeEx FromSystemTime(std::time_t t);
     // 1970-01-01 00:00:00 plus the given seconds, the same value as adding
     // CTimeSpanEx::FromSeconds to it, found with whole-second arithmetic.
     static CTimeEx FromUnixSeconds(int64_t seconds);

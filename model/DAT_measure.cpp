@@ -4,6 +4,7 @@
 #include "model/FileBytes.h"
 #include "model/IErrorReporter.h"
 #include "support/OpenFileRetry.h"
+#include "support/Utf8Path.h"
 
 #include <algorithm>
 #include <bit>
@@ -240,7 +241,7 @@ namespace {
 
 bool WriteDataFile(const std::string& path, CMeasures& measures)
 {
-    const std::filesystem::path p(path);
+    const std::filesystem::path p = PathFromUtf8(path);
     std::error_code ec;
     if (!p.parent_path().empty() && !std::filesystem::is_directory(p.parent_path(), ec)) {
         ReportInformation("ファイルを開くことが出来ません\n" + path);
@@ -259,7 +260,7 @@ bool WriteDataFile(const std::string& path, CMeasures& measures)
 bool ReadDataFile(const std::string& path, CMeasures& measures)
 {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
+    if (!std::filesystem::is_regular_file(PathFromUtf8(path), ec))
         return true;
     CxFileHandle file;
     if (OpenFileRetry(path, file, O_RDONLY) != 0) {

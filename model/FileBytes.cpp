@@ -3,14 +3,23 @@
 #include "model/CArchive.h"
 #include "model/CArchiveException.h"
 #include "support/OpenFileRetry.h"
+#include "support/Utf8Path.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <random>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#include <share.h>
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -19,18 +28,50 @@ namespace {
     throw CFileException(std::string(what) + ": " + std::strerror(errno));
 }
 
+#ifdef _WIN32
+// The system's text for the last error, in UTF-8.
+[[noreturn]] void ThrowLastError(const char* what)
+{
+    const DWORD code = ::GetLastError();
+    wchar_t* text = nullptr;
+    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                              FORMAT_MESSAGE_IGNORE_INSERTS,
+                                          nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring wide(text ? text : L"", length);
+    ::LocalFree(text);
+    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' '))
+        wide.pop_back();
+    std::string message;
+    if (!wide.empty()) {
+        const int wideLength = static_cast<int>(wide.size());
+        message.resize(static_cast<size_t>(
+            ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr)));
+        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, message.data(), static_cast<int>(message.size()),
+                              nullptr, nullptr);
+    }
+    if (message.empty())
+        message = "error " + std::to_string(code);
+    throw CFileException(std::string(what) + ": " + message);
+}
+#endif
+
 void WriteAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
+#ifdef _WIN32
+        const int n = ::_write(fd, bytes.data(), static_cast<unsigned>(std::min<size_t>(bytes.size(), 1u << 30)));
+#else
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR)
             continue;
+#endif
         if (n <= 0)
             ThrowSystemError("write");
         bytes.remove_prefix(static_cast<size_t>(n));
     }
 }
 
+#ifndef _WIN32
 void SyncFolder(const std::filesystem::path& folder)
 {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -40,50 +81,102 @@ void SyncFolder(const std::filesystem::path& folder)
     }
 }
 
-// A temporary file beside the target, removed unless it was renamed.
+mode_t CurrentUmask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+#endif
+
+// A temporary file beside the target, removed unless it took the target's
+// place.
 class TempFile {
 public:
-    explicit TempFile(const std::filesystem::path& target)
+    explicit TempFile(const std::string& target)
     {
-        m_path = target.string() + ".tmp~XXXXXX";
+#ifdef _WIN32
+        // A name of its own, made by trying: Windows has no mkstemp.
+        static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        std::random_device seed;
+        std::mt19937 random(seed());
+        std::uniform_int_distribution<size_t> letter(0, sizeof kLetters - 2);
+        for (int attempt = 0; m_fd < 0; ++attempt) {
+            m_path = target + ".tmp~";
+            for (int i = 0; i < 6; ++i)
+                m_path += kLetters[letter(random)];
+            const errno_t failed = ::_wsopen_s(&m_fd, PathFromUtf8(m_path).c_str(),
+                                               _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                                               _SH_DENYRW, _S_IREAD | _S_IWRITE);
+            if (failed && (failed != EEXIST || attempt == 100)) {
+                errno = failed;
+                ThrowSystemError("create");
+            }
+        }
+#else
+        m_path = target + ".tmp~XXXXXX";
         m_fd = ::mkstemp(m_path.data());
         if (m_fd < 0)
             ThrowSystemError("create");
         ::fchmod(m_fd, 0666 & ~CurrentUmask());
+#endif
     }
     ~TempFile()
     {
         if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_bRenamed)
-            ::unlink(m_path.c_str());
+            CloseFd(m_fd);
+        if (!m_bRenamed) {
+            std::error_code ec;
+            std::filesystem::remove(PathFromUtf8(m_path), ec);
+        }
     }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
 
     void Write(std::string_view bytes) { WriteAll(m_fd, bytes); }
+
+    // Flushes the bytes to the disk and closes the file (Windows cannot
+    // rename a file that is open).
     void SyncAndClose()
     {
+#ifdef _WIN32
+        if (!::FlushFileBuffers(reinterpret_cast<HANDLE>(::_get_osfhandle(m_fd))))
+            ThrowLastError("FlushFileBuffers");
+#else
         if (::fsync(m_fd) != 0)
             ThrowSystemError("fsync");
+#endif
         const int fd = m_fd;
         m_fd = -1;
-        if (::close(fd) != 0)
+        if (CloseFd(fd) != 0)
             ThrowSystemError("close");
     }
-    void RenameTo(const std::filesystem::path& target)
+
+    // Puts the file in the target's place in one step, and makes the change
+    // of the folder durable.
+    void RenameTo(const std::string& target)
     {
+#ifdef _WIN32
+        if (!::MoveFileExW(PathFromUtf8(m_path).c_str(), PathFromUtf8(target).c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            ThrowLastError("MoveFileExW");
+        m_bRenamed = true;
+#else
         if (::rename(m_path.c_str(), target.c_str()) != 0)
             ThrowSystemError("rename");
         m_bRenamed = true;
+        SyncFolder(std::filesystem::path(target).parent_path());
+#endif
     }
 
 private:
-    static mode_t CurrentUmask()
+    static int CloseFd(int fd)
     {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return mask;
+#ifdef _WIN32
+        return ::_close(fd);
+#else
+        return ::close(fd);
+#endif
     }
 
     std::string m_path;
@@ -95,20 +188,25 @@ private:
 
 uint64_t FileSize(const CxFileHandle& file)
 {
+#ifdef _WIN32
+    const __int64 size = ::_filelengthi64(file.Fd());
+    if (size < 0)
+        ThrowSystemError("stat");
+    return static_cast<uint64_t>(size);
+#else
     struct stat st {};
     if (::fstat(file.Fd(), &st) != 0)
         ThrowSystemError("stat");
     return static_cast<uint64_t>(st.st_size);
+#endif
 }
 
 void WriteFileAtomically(const std::string& path, const std::function<void(CArchive&)>& write)
 {
-    const std::filesystem::path target(path);
-    TempFile temp(target);
+    TempFile temp(path);
     CArchive ar([&](std::string_view bytes) { temp.Write(bytes); });
     write(ar);
     ar.Flush();
     temp.SyncAndClose();
-    temp.RenameTo(target);
-    SyncFolder(target.parent_path());
+    temp.RenameTo(path);
 }

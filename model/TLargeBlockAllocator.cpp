@@ -76,12 +76,11 @@ void UnmapBlock(void* block, std::size_t bytes) noexcept
 
 namespace LargeBlocks {
 
-bool IsMapped(std::size_t bytes)
+bool IsMapped([[maybe_unused]] std::size_t bytes)
 {
 #ifdef KVZ_MAPPED_BLOCKS
     return bytes >= kLargeBlockBytes;
 #else
-    (void)bytes;
     return false;
 #endif
 }
@@ -95,7 +94,7 @@ void* Allocate(std::size_t bytes, std::size_t alignment)
     return NewBlock(bytes, alignment);
 }
 
-void Free(void* block, std::size_t bytes, std::size_t alignment) noexcept
+void Free(void* block, [[maybe_unused]] std::size_t bytes, std::size_t alignment) noexcept
 {
     if (!block)
         return;

@@ -1,7 +1,7 @@
 #include "sheets/CIntervalList.h"
 
 #include "model/CMeasure.h"
-#include "model/ValueText.h"
+#include "model/SheetTexts.h"
 
 namespace {
 
@@ -40,15 +40,7 @@ std::string CIntervalList::ValueCell(const CMeasure& measure, const CInterval& i
     const int ch = measure.GetUsedChannel((column - 1) / 3);
     if (ch < 0)
         return "---";
-    if (interval.m_nKind == CInterval::kindOutage)
-        return "OFF";
-    if (interval.m_nKind == CInterval::kindRecovery)
-        return "ON";
-    switch ((column - 1) % 3) {
-    case 0: return ValueText(interval.m_dCur[ch]);
-    case 1: return ValueText(interval.m_dMin[ch]);
-    default: return ValueText(interval.m_dMax[ch]);
-    }
+    return IntervalCellText(interval, ch, (column - 1) % 3);
 }
 
 CSheetList::Tint CIntervalList::CellTint(const CMeasure&, int, int column) const

@@ -1,6 +1,7 @@
 #include "sheets/CTriggerList.h"
 
 #include "model/CMeasure.h"
+#include "model/SheetTexts.h"
 #include "model/ValueText.h"
 
 #include <algorithm>
@@ -92,11 +93,6 @@ std::string CTriggerList::ChannelCell(const CTriggerGrp& group, int line, int ch
     case 1: return RecoverValueText(group, ch);
     default: return group.m_tmOccurCh[ch].IsValid() ? FormatHms(group.m_tmOccurCh[ch]) : std::string();
     }
-}
-
-bool CTriggerList::IsDetecting(const CTriggerGrp& group, int ch)
-{
-    return group.m_bMerged == 1 ? group.m_tmOccurCh[ch].IsValid() : group.m_nChOccur == ch + 1;
 }
 
 CSheetList::Tint CTriggerList::CellTint(const CMeasure& measure, int row, int column) const

@@ -41,7 +41,6 @@ private:
     const CTriggerGrp* GroupAtRow(const CMeasure& measure, int row, int& line) const;
     static std::string TimeCell(const CTriggerGrp& group, int line, int column);
     static std::string ChannelCell(const CTriggerGrp& group, int line, int ch);
-    static bool IsDetecting(const CTriggerGrp& group, int ch);
 
     int m_nNextOrder = 0;
     int m_nOrder = 0;

@@ -24,7 +24,9 @@ std::string Join(const std::vector<std::string>& fields, char separator)
     return line;
 }
 
-bool Emit(const std::string& utf8, CsvEncoding encoding, const CsvSink& sink)
+}  // namespace
+
+bool WriteCsvText(const std::string& utf8, CsvEncoding encoding, const CsvSink& sink)
 {
     if (encoding == CsvEncoding::utf8) {
         sink(utf8);
@@ -35,6 +37,8 @@ bool Emit(const std::string& utf8, CsvEncoding encoding, const CsvSink& sink)
         sink(*bytes);
     return bytes.has_value();
 }
+
+namespace {
 
 // Ends an atomic write that must leave the old file in place.
 struct Abandoned : std::runtime_error {
@@ -71,13 +75,13 @@ std::string CsvLine(const std::vector<std::string>& fields)
 CsvOutcome WriteSheetCsv(const CSheetList& list, const CMeasure& measure, CsvEncoding encoding, const CsvSink& sink,
                          const CsvProgress& progress)
 {
-    if (!Emit(CsvLine(list.RecordHeader()), encoding, sink))
+    if (!WriteCsvText(CsvLine(list.RecordHeader()), encoding, sink))
         return CsvOutcome::unrepresentable;
     const int records = list.RecordCount(measure);
     for (int r = 0; r < records; ++r) {
         if (progress && r % kProgressRecords == 0 && !progress(r, records))
             return CsvOutcome::cancelled;
-        if (!Emit(CsvLine(list.Record(measure, r)), encoding, sink))
+        if (!WriteCsvText(CsvLine(list.Record(measure, r)), encoding, sink))
             return CsvOutcome::unrepresentable;
     }
     return CsvOutcome::written;

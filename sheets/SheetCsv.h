@@ -29,9 +29,13 @@ std::string CsvLine(const std::vector<std::string>& fields);
 // the write (cancelled).
 using CsvProgress = std::function<bool(int done, int total)>;
 
+// Hands one line (or any text) to sink in the encoding; false when code page
+// 932 cannot hold it.
+using CsvSink = std::function<void(std::string_view)>;
+bool WriteCsvText(const std::string& utf8, CsvEncoding encoding, const CsvSink& sink);
+
 // Hands the CSV to sink a line at a time in the encoding. Unrepresentable,
 // after the lines before it, at a line that code page 932 cannot hold.
-using CsvSink = std::function<void(std::string_view)>;
 CsvOutcome WriteSheetCsv(const CSheetList& list, const CMeasure& measure, CsvEncoding encoding, const CsvSink& sink,
                          const CsvProgress& progress = {});
 

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/CTimeEx.h"
+#include "model/SheetTexts.h"
 
 class CMeasure;
 class CTriggerGrps;
@@ -31,18 +31,10 @@ enum SheetControl : int {
     idcNames2 = 1058,
 };
 
-// The largest maximum of every channel over the value rows, with its time.
-struct SheetRunningMax {
-    double value[8] = {};
-    CTimeEx time[8];
-};
-SheetRunningMax RunningMaximum(const CMeasure& measure);
+// The running maximum of the whole measurement, times starting at now.
+RunningMax SheetRunningMaximum(const CMeasure& measure);
 
 // The interval sheet's lines (1053 to 1058).
 SheetStatics IntervalStatics(const SheetHeading& heading, const CMeasure& measure);
 // The trigger sheet's lines (1053, 1055 to 1058) for the groups it shows.
 SheetStatics TriggerStatics(const SheetHeading& heading, const CMeasure& measure, const CTriggerGrps& groups);
-
-// "CH%d:%-20s" for four channels from first (0 or 4), the padding counted in
-// code-page-932 bytes as the recorder's names are.
-std::string ChannelNamesLine(const SheetHeading& heading, const CMeasure& measure, int first);

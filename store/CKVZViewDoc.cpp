@@ -2,6 +2,7 @@
 
 #include "store/CStoreFile.h"
 #include "store/KVZHints.h"
+#include "support/Utf8Path.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -11,7 +12,7 @@ namespace {
 
 std::string FileNameOf(const std::string& path)
 {
-    return std::filesystem::path(path).filename().string();
+    return Utf8FromPath(PathFromUtf8(path).filename());
 }
 
 }  // namespace
@@ -58,7 +59,7 @@ bool CKVZViewDoc::OpenStore()
 {
     const std::string path = StorePath();
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    if (!std::filesystem::is_regular_file(PathFromUtf8(path), error))
         static_cast<void>(SaveStore());  // a failure was reported; the load below says the rest
     if (!OnOpenDocument(path))
         return false;

@@ -3,8 +3,10 @@
 #include "model/CArchiveException.h"
 #include "model/DAT_measure.h"
 #include "model/FileBytes.h"
+#include "model/CTimeEx.h"
 #include "model/IErrorReporter.h"
 #include "support/OpenFileRetry.h"
+#include "support/Utf8Path.h"
 
 #include <filesystem>
 #include <new>
@@ -154,20 +156,17 @@ std::string CStoreFile::FailureMessage(const ReadResult& result, const std::stri
 
 std::string CStoreFile::DamagedCopyName(const std::string& path, std::time_t now)
 {
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &tm);
-    return path + "_" + stamp;
+    return path + "_" + CTimeEx::FromSystemTime(now).Format("%Y%m%d%H%M%S");
 }
 
 void CStoreFile::CopyAside(const std::string& path)
 {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
+    if (!std::filesystem::is_regular_file(PathFromUtf8(path), ec))
         return;
     const std::string copy = DamagedCopyName(path, std::time(nullptr));
-    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, ec);
+    std::filesystem::copy_file(PathFromUtf8(path), PathFromUtf8(copy), std::filesystem::copy_options::overwrite_existing,
+                               ec);
     if (ec)
         Report("データファイルの控えを作れませんでした\n" + copy + "\n" + ec.message());
 }
@@ -219,7 +218,7 @@ bool CStoreFile::Save(const std::string& path, CStoreData& data)
 bool CStoreFile::Open(const std::string& path, CStoreData& data)
 {
     std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
+    const auto status = std::filesystem::status(PathFromUtf8(path), ec);
     if (!std::filesystem::exists(status) || std::filesystem::is_directory(status))
         static_cast<void>(Save(path, data));  // a failure was reported; the load below says the rest
     return Load(path, data);

@@ -251,6 +251,29 @@ void CxDC::FillRects(std::span<const CxRect> rects, const CxBrush& brush)
         DoFillRects(rects, brush);
 }
 
+void CxDC::Marks(CxMarkShape shape, int half, std::span<const CxPoint> centres)
+{
+    if (!centres.empty())
+        DoMarks(shape, half, centres);
+}
+
+std::array<CxPoint, 4> CxDC::TrianglePoints(CxPoint c, int half) const
+{
+    const int up = -DownSign() * half;
+    return {CxPoint{c.x, c.y + up}, CxPoint{c.x - half, c.y - up}, CxPoint{c.x + half, c.y - up},
+            CxPoint{c.x, c.y + up}};
+}
+
+void CxDC::DoMarks(CxMarkShape shape, int half, std::span<const CxPoint> centres)
+{
+    for (const CxPoint& c : centres) {
+        if (shape == CxMarkShape::Circle)
+            DoEllipse({c.x - half, c.y + half, c.x + half, c.y - half});
+        else
+            DoPolyline(TrianglePoints(c, half));
+    }
+}
+
 void CxDC::Ellipse(const CxRect& rc)
 {
     DoEllipse(rc);

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
+#include <array>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -128,6 +129,9 @@ public:
     void PolylineF(std::span<const CxPointF> points);
     // Rectangles filled with the brush, without outline.
     void FillRects(std::span<const CxRect> rects, const CxBrush& brush);
+    // One mark at each centre; the same pixels as an Ellipse or Polyline per
+    // centre, however the back end puts them on the device.
+    void Marks(CxMarkShape shape, int half, std::span<const CxPoint> centres);
 
     // Text with the selected font and colours. TextOut puts the top-left
     // corner of the text at pt. DrawText places text in rc by the CxDT
@@ -159,6 +163,10 @@ protected:
     virtual void DoFillRect(const CxRect& rc, const CxBrush& brush) = 0;
     virtual void DoFillRects(std::span<const CxRect> rects, const CxBrush& brush) = 0;
     virtual void DoText(const CxTextRun& run) = 0;
+    // By default each mark is an Ellipse or a Polyline of its own.
+    virtual void DoMarks(CxMarkShape shape, int half, std::span<const CxPoint> centres);
+    // The outline of a triangle mark, apex first and last.
+    std::array<CxPoint, 4> TrianglePoints(CxPoint centre, int half) const;
     virtual void DoClipChanged() {}
 
 private:

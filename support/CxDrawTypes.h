@@ -39,6 +39,13 @@ struct CxBrush {
 
 enum class CxBkMode { Transparent, Opaque };
 
+// A small mark drawn at many centres (x, y) with the selected pen and brush:
+// a circle in the box (x - half, y + half, x + half, y - half), or the
+// outline of a triangle with its apex up through (x, y + half),
+// (x - half, y - half), (x + half, y - half) and back to the apex (in
+// LoMetric; up is down in Pixels).
+enum class CxMarkShape { Circle, Triangle };
+
 enum class CxMapMode {
     Pixels,   // one unit per pixel of the widget (a device-independent pixel:
               // one device pixel on images and pages), y downward

@@ -1,5 +1,7 @@
 #include "CxPainterDC.h"
 
+#include "CxMarkStamps.h"
+
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTransform>
@@ -18,12 +20,22 @@ double PixelRatioOf(QPainter& painter)
     return DeviceOf(painter).devicePixelRatioF();
 }
 
+// Pages are vectors: stamps would turn each mark into a picture.
+CxPainterDC::MarkDrawing MarkDrawingFor(QPainter& painter)
+{
+    const int type = DeviceOf(painter).devType();
+    const bool raster = type == QInternal::Image || type == QInternal::Pixmap || type == QInternal::Widget;
+    return raster ? CxPainterDC::MarkDrawing::Stamps : CxPainterDC::MarkDrawing::Vectors;
+}
+
 } // namespace
 
-CxPainterDC::CxPainterDC(QPainter& painter)
+CxPainterDC::CxPainterDC(QPainter& painter) : CxPainterDC(painter, MarkDrawingFor(painter)) {}
+
+CxPainterDC::CxPainterDC(QPainter& painter, MarkDrawing marks)
     : CxDC(DeviceOf(painter).logicalDpiX() * PixelRatioOf(painter), DeviceOf(painter).logicalDpiY() * PixelRatioOf(painter),
            PixelRatioOf(painter)),
-      m_painter(painter)
+      m_painter(painter), m_marks(marks)
 {
     m_painter.save();
     const double ratio = DevicePixelRatio();
@@ -42,17 +54,22 @@ QPaintDevice& CxPainterDC::MeasureDevice()
     return DeviceOf(m_painter);
 }
 
+QPen CxPainterDC::DevicePen(const CxPen& pen) const
+{
+    const int width = std::max(1, static_cast<int>(std::lround(pen.width * DevicePixelsPerUnitX())));
+    if (pen.style == CxPenStyle::Null)
+        return QPen(Qt::NoPen);
+    return QPen(pen.colour, width, pen.style == CxPenStyle::Dot ? Qt::DotLine : Qt::SolidLine,
+                width > 1 ? Qt::RoundCap : Qt::FlatCap, Qt::RoundJoin);
+}
+
 void CxPainterDC::UsePen(const CxPen& pen)
 {
     const int width = std::max(1, static_cast<int>(std::lround(pen.width * DevicePixelsPerUnitX())));
     const PainterPen wanted{pen.style, width, pen.colour};
     if (m_painterPen == wanted)
         return;
-    if (pen.style == CxPenStyle::Null)
-        m_painter.setPen(Qt::NoPen);
-    else
-        m_painter.setPen(QPen(pen.colour, width, pen.style == CxPenStyle::Dot ? Qt::DotLine : Qt::SolidLine,
-                              width > 1 ? Qt::RoundCap : Qt::FlatCap, Qt::RoundJoin));
+    m_painter.setPen(DevicePen(pen));
     m_painterPen = wanted;
 }
 
@@ -136,6 +153,29 @@ void CxPainterDC::DoFillRects(std::span<const CxRect> rects, const CxBrush& brus
     for (const CxRect& rc : rects)
         m_rects.push_back(LPtoDP(rc));
     m_painter.drawRects(m_rects.data(), static_cast<int>(m_rects.size()));
+}
+
+void CxPainterDC::DoMarks(CxMarkShape shape, int half, std::span<const CxPoint> centres)
+{
+    if (m_marks == MarkDrawing::Vectors || GetPen().style != CxPenStyle::Solid) {
+        CxDC::DoMarks(shape, half, centres);
+        return;
+    }
+    const QPen pen = DevicePen(GetPen());
+    const QBrush brush = GetBrush().null ? QBrush(Qt::NoBrush) : QBrush(GetBrush().colour);
+    CxMarkStamps::Shape device;
+    device.kind = shape;
+    QPoint topLeft;
+    for (const CxPoint& c : centres) {
+        if (shape == CxMarkShape::Circle) {
+            device.box = LPtoDP(CxRect{c.x - half, c.y + half, c.x + half, c.y - half});
+        } else {
+            const auto points = TrianglePoints(c, half);
+            device.corners = {LPtoDP(points[0]), LPtoDP(points[1]), LPtoDP(points[2])};
+        }
+        const QImage& stamp = CxMarkStamps::Stamp(device, pen, brush, topLeft);
+        m_painter.drawImage(topLeft, stamp);
+    }
 }
 
 void CxPainterDC::DoText(const CxTextRun& run)

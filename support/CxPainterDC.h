@@ -2,6 +2,7 @@
 #include "CxDC.h"
 
 #include <QLine>
+#include <QPen>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
@@ -16,9 +17,15 @@ class QPainter;
 // the context (coordinates are mapped by CxDC) and its state is restored
 // afterwards. Pen, brush and font reach the painter only when they change,
 // so while the context lives, draw on the painter only through it.
+//
+// Marks (CxDC::Marks) are stamped from CxMarkStamps on screens and images,
+// where they are many and small; printers and PDF writers get vector shapes.
 class CxPainterDC : public CxDC {
 public:
+    enum class MarkDrawing { Stamps, Vectors };
+
     explicit CxPainterDC(QPainter& painter);
+    CxPainterDC(QPainter& painter, MarkDrawing marks);
     ~CxPainterDC() override;
 
 protected:
@@ -33,6 +40,7 @@ protected:
     void DoFillRects(std::span<const CxRect> rects, const CxBrush& brush) override;
     void DoText(const CxTextRun& run) override;
     void DoClipChanged() override;
+    void DoMarks(CxMarkShape shape, int half, std::span<const CxPoint> centres) override;
 
 private:
     // What the painter's pen was made from.
@@ -43,12 +51,14 @@ private:
         friend bool operator==(const PainterPen&, const PainterPen&) = default;
     };
 
+    QPen DevicePen(const CxPen& pen) const;
     void UsePenAndBrush();
     void UsePen(const CxPen& pen);
     void UseBrush(const CxBrush& brush);
     void UseFont(const CxDeviceFont& font);
 
     QPainter& m_painter;
+    MarkDrawing m_marks;
     std::optional<PainterPen> m_painterPen;
     std::optional<CxBrush> m_painterBrush;
     int m_painterFontId = 0;

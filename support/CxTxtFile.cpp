@@ -1,17 +1,18 @@
 #include "support/CxTxtFile.h"
 
+#include "support/Utf8Path.h"
+
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
 
 #include <fcntl.h>
-#include <unistd.h>
 
 void CxTxtFile::SetPath(const std::string& name)
 {
     std::error_code ec;
-    const auto full = std::filesystem::absolute(name, ec);
-    m_strPath = ec ? name : full.lexically_normal().string();
+    const auto full = std::filesystem::absolute(PathFromUtf8(name), ec);
+    m_strPath = ec ? name : Utf8FromPath(full.lexically_normal());
 }
 
 int CxTxtFile::Open(std::chrono::milliseconds wait)
@@ -38,10 +39,7 @@ bool CxTxtFile::FillBuffer()
     if (m_bEnd)
         return false;
     char chunk[65536];
-    ssize_t n;
-    do {
-        n = ::read(m_file.Fd(), chunk, sizeof chunk);
-    } while (n < 0 && errno == EINTR);
+    const std::ptrdiff_t n = m_file.Read(chunk, sizeof chunk);
     if (n < 0)
         throw std::system_error(errno, std::generic_category(), "reading " + m_strPath);
     if (n == 0) {

@@ -1,12 +1,22 @@
 #include "support/OpenFileRetry.h"
 
+#include "support/Utf8Path.h"
+
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <thread>
 
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#else
 #include <sys/file.h>
 #include <unistd.h>
+#endif
 
 void CxFileHandle::Attach(int fd)
 {
@@ -16,9 +26,27 @@ void CxFileHandle::Attach(int fd)
 
 void CxFileHandle::Close()
 {
+#ifdef _WIN32
+    if (m_fd >= 0)
+        ::_close(m_fd);
+#else
     if (m_fd >= 0)
         ::close(m_fd);
+#endif
     m_fd = -1;
+}
+
+std::ptrdiff_t CxFileHandle::Read(void* data, std::size_t size) const
+{
+#ifdef _WIN32
+    return ::_read(m_fd, data, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
+#else
+    for (;;) {
+        const ssize_t n = ::read(m_fd, data, size);
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+#endif
 }
 
 namespace {
@@ -30,9 +58,18 @@ bool FolderExists(const std::filesystem::path& path)
     return folder.empty() || std::filesystem::is_directory(folder, ec);
 }
 
-// One attempt: the open and its lock; -1 when either is refused.
-int TryOpenLocked(const std::string& path, int flags, ShareMode share)
+// One attempt: the open with its sharing; -1 when refused.
+int TryOpenShared(const std::filesystem::path& path, int flags, ShareMode share)
 {
+#ifdef _WIN32
+    // The system refuses an open that conflicts with another's sharing
+    // before it truncates anything.
+    int fd = -1;
+    const int denied = share == ShareMode::exclusive ? _SH_DENYRW : _SH_DENYWR;
+    if (::_wsopen_s(&fd, path.c_str(), flags | _O_BINARY | _O_NOINHERIT, denied, _S_IREAD | _S_IWRITE) != 0)
+        return -1;
+    return fd;
+#else
     const int fd = ::open(path.c_str(), (flags & ~O_TRUNC) | O_CLOEXEC, 0666);
     if (fd < 0)
         return -1;
@@ -42,6 +79,7 @@ int TryOpenLocked(const std::string& path, int flags, ShareMode share)
         return -1;
     }
     return fd;
+#endif
 }
 
 }  // namespace
@@ -49,7 +87,7 @@ int TryOpenLocked(const std::string& path, int flags, ShareMode share)
 int OpenFileRetry(const std::string& path, CxFileHandle& file, int flags, ShareMode share,
                   std::chrono::milliseconds wait)
 {
-    const std::filesystem::path p(path);
+    const std::filesystem::path p = PathFromUtf8(path);
     if (!FolderExists(p))
         return -1;
     const bool mayCreate = (flags & O_CREAT) != 0;
@@ -59,7 +97,7 @@ int OpenFileRetry(const std::string& path, CxFileHandle& file, int flags, ShareM
         return -2;
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
-        const int fd = TryOpenLocked(path, flags, share);
+        const int fd = TryOpenShared(p, flags, share);
         if (fd >= 0) {
             file.Attach(fd);
             return 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 // An open file descriptor, closed when the object goes.
@@ -14,20 +15,26 @@ public:
     int Fd() const { return m_fd; }
     void Attach(int fd);
     void Close();
+    // Reads up to size bytes at the file's position: the count read, 0 at
+    // the end, -1 with errno set when the system refuses.
+    std::ptrdiff_t Read(void* data, std::size_t size) const;
 
 private:
     int m_fd = -1;
 };
 
-// How an open shares the file with others. The platform has no sharing
-// modes, so they are kept by advisory locks among the programs that ask:
-// exclusive takes an exclusive lock, denyWrite a shared one.
+// How an open shares the file with others: exclusive lets nobody else open
+// it, denyWrite lets others read. On Windows these are the system's sharing
+// modes; elsewhere there are none, so they are kept by advisory locks among
+// the programs that ask: exclusive takes an exclusive lock, denyWrite a
+// shared one.
 enum class ShareMode { exclusive, denyWrite };
 
-// Opens path with the POSIX open flags, trying again every 200 ms until it
-// opens and gets its lock or the wait is over. Returns 0 when opened; -1 when
-// the folder of the path does not exist; -2 when the file does not exist and
-// the flags ask neither for write-only access nor for creation; -3 when it was
-// not opened in time. With O_TRUNC the file is emptied only once it is locked.
+// Opens path (UTF-8) with the POSIX open flags, in binary mode, trying again
+// every 200 ms until it opens with its sharing or the wait is over. Returns
+// 0 when opened; -1 when the folder of the path does not exist; -2 when the
+// file does not exist and the flags ask neither for write-only access nor
+// for creation; -3 when it was not opened in time. With O_TRUNC the file is
+// emptied only once nobody else holds it.
 int OpenFileRetry(const std::string& path, CxFileHandle& file, int flags, ShareMode share = ShareMode::exclusive,
                   std::chrono::milliseconds wait = std::chrono::seconds(60));

@@ -4,6 +4,7 @@
 #include "tools/ConvertCommand.h"
 #include "tools/DumpCommand.h"
 #include "tools/ExportCommand.h"
+#include "tools/HistoryCommands.h"
 #include "tools/ImportCommand.h"
 #include "tools/ParseCommand.h"
 #include "tools/PrintCommand.h"
@@ -21,6 +22,8 @@ constexpr Command kCommands[] = {
     {"export", "kvztool export STORE --customer NAME --name MEASNAME OUT.DAT", &RunExport},
     {"sheet", "kvztool sheet FILE [--customer NAME --name MEASNAME] [--measure N] --kind interval|outage|trigger [--order 0|1|2] [--json] [--encoding utf-8|cp932]", &RunSheet},
     {"print", "kvztool print FILE [--customer NAME --name MEASNAME] [--measure N] [--from \"YYYY/MM/DD HH:MM:SS\"] [--to \"YYYY/MM/DD HH:MM:SS\"] [--targets N] [--page-size A4|A3|B5|Letter] [--landscape] [--margins TOP,BOTTOM,LEFT,RIGHT] OUT.pdf", &RunPrint},
+    {"compare", "kvztool compare FILE --customer NAME --name MEASNAME [--channels 1,3,5] [--json] [--encoding utf-8|cp932]", &RunCompare},
+    {"trend", "kvztool trend FILE --customer NAME --name MEASNAME --channel K [--json] [--encoding utf-8|cp932]", &RunTrend},
     {"receive", "kvztool receive DEVICE-OR-NUMBER [--baud N --data-bits N --parity N --stop-bits N --flow N] OUT.DAT [--name NAME]", &RunReceive},
 };
 

@@ -13,9 +13,10 @@
 #include "graphs/CViewIntvalGraph.h"
 #include "graphs/CViewTriggerCtrl.h"
 #include "graphs/CViewTriggerGraph.h"
-#include "sheets/CKVZViewView.h"
-#include "sheets/CPrintPlan.h"
-#include "sheets/PrintRange.h"
+#include "print/CKVZViewView.h"
+#include "print/CPrintPlan.h"
+#include "print/PrintRange.h"
+#include "model/SheetTexts.h"
 #include "store/CKVZViewDoc.h"
 #include "store/KVZHints.h"
 #include "tools/Command.h"
@@ -166,7 +167,7 @@ int RunPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
         outcome.status != exitOk)
         return outcome.status == exitUsage ? exitUsage : Failure(outcome.message, err);
     const CMeasure& measure = choice.names->GetAt(options.request.measure - 1);
-    if (!PrintRange::CanPrint(measure))
+    if (!IsPrintable(measure))
         return Failure(std::string(kCommand) +
                            ": a measurement needs more than one interval row or more than one trigger to be printed",
                        err);

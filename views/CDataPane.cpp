@@ -17,3 +17,5 @@ void CDataPane::OnUpdate(IKVZView*, std::uint32_t hint, void* object)
 }
 
 void CDataPane::OnHint(std::uint32_t, void*) {}
+
+void CDataPane::OnDraw(CxDC&) {}

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class CKVZViewDoc;
+class CxDC;
 
 // A data pane of the main column (graph or sheet): a white view registered
 // with the document that repaints on every hint.
@@ -15,6 +16,10 @@ public:
     void OnUpdate(IKVZView* sender, std::uint32_t hint, void* object) override;
 
     CKVZViewDoc& GetDocument() const { return m_doc; }
+
+    // The pane's printed page on a page of the print pipeline; a pane
+    // without one draws nothing.
+    virtual void OnDraw(CxDC& dc);
 
 protected:
     // What a pane takes from a hint before it repaints.

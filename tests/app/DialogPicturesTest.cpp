@@ -13,7 +13,7 @@
 #include "settings/CColorBtnDlg.h"
 #include "settings/CSetSerial.h"
 #include "settings/CSettEnv.h"
-#include "sheets/CGetDateTime.h"
+#include "print/CGetDateTime.h"
 #include "support/CElidingComboBox.h"
 #include "support/CxInformationDlg.h"
 #include "support/InterfaceFont.h"

@@ -1,7 +1,7 @@
 #pragma once
-// Long generated recordings for tests and benchmarks: one-minute rows from
-// 2014-01-01 with values that wander, a few holes in the recording and a few
-// outages with their recoveries.
+// Long generated recordings for tests and benchmarks: rows a minute apart
+// (or as the shape says) from 2014-01-01 with values that wander, a few holes
+// in the recording and a few outages with their recoveries.
 #include <cmath>
 #include <cstdint>
 
@@ -12,13 +12,14 @@ struct GeneratedIntervalsShape {
     int holeEvery = 0;      // rows between five-minute holes (0: none)
     int outageEvery = 0;    // rows between an outage row and its recovery row (0: none)
     int nanEvery = 0;       // rows between values that are not numbers (0: none)
+    int intervalMin = 1;    // minutes from row to row; holes are five intervals long
 };
 
 inline void FillGeneratedIntervals(CIntervals& rows, int count, const GeneratedIntervalsShape& shape = {1000, 5000, 0},
                                    std::uint32_t seed = 1)
 {
     rows.RemoveAll();
-    rows.m_nIntervalMin = 1;
+    rows.m_nIntervalMin = shape.intervalMin;
     rows.m_nFreqHz = 60;
     rows.Reserve(count);
     const int64_t start = 1388534400;  // 2014-01-01 00:00:00
@@ -31,7 +32,7 @@ inline void FillGeneratedIntervals(CIntervals& rows, int count, const GeneratedI
     for (int i = 0; i < count; ++i) {
         CInterval row;
         if (shape.holeEvery > 0 && i > 0 && i % shape.holeEvery == 0)
-            seconds += 5 * 60;
+            seconds += 5 * 60 * shape.intervalMin;
         if (shape.outageEvery > 0 && i > 0 && i % shape.outageEvery == 0)
             row.m_nKind = CInterval::kindOutage;
         else if (shape.outageEvery > 0 && i > 1 && i % shape.outageEvery == 1)
@@ -47,6 +48,6 @@ inline void FillGeneratedIntervals(CIntervals& rows, int count, const GeneratedI
         if (shape.nanEvery > 0 && i % shape.nanEvery == shape.nanEvery - 1)
             row.m_dCur[i % 8] = std::nan("");
         rows.Put(row);
-        seconds += 60;
+        seconds += 60 * shape.intervalMin;
     }
 }

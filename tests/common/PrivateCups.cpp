@@ -220,6 +220,9 @@ bool PrivateCups::WaitForScheduler()
 bool PrivateCups::AddDefaultQueue()
 {
     const QString queue = QString::fromLatin1(kQueue);
+    // A job an earlier test left held (a stopped queue) must not print into
+    // this test's document; the queue may not be there, so failing is fine.
+    Run(QStringLiteral("cancel"), {QStringLiteral("-a"), queue});
     QFile::remove(Output());
     return Run(QStringLiteral("lpadmin"),
                {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
@@ -231,6 +234,24 @@ bool PrivateCups::AddDefaultQueue()
 bool PrivateCups::RemoveQueue()
 {
     return Run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), QString::fromLatin1(kQueue)});
+}
+
+bool PrivateCups::RejectJobs(const QString& reason)
+{
+    return Run(QStringLiteral("cupsreject"), {QStringLiteral("-r"), reason, QString::fromLatin1(kQueue)});
+}
+
+bool PrivateCups::StopQueue(const QString& reason)
+{
+    return Run(QStringLiteral("cupsdisable"), {QStringLiteral("-r"), reason, QString::fromLatin1(kQueue)});
+}
+
+int PrivateCups::PendingJobs()
+{
+    QString listing;
+    if (!Run(QStringLiteral("lpstat"), {QStringLiteral("-o"), QString::fromLatin1(kQueue)}, &listing))
+        return -1;
+    return static_cast<int>(listing.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
 }
 
 bool PrivateCups::Run(const QString& tool, const QStringList& args, QString* output)
@@ -250,9 +271,7 @@ bool PrivateCups::Run(const QString& tool, const QStringList& args, QString* out
 
 bool PrivateCups::NoJobPending()
 {
-    QString listing;
-    return Run(QStringLiteral("lpstat"), {QStringLiteral("-o"), QString::fromLatin1(kQueue)}, &listing) &&
-           listing.trimmed().isEmpty();
+    return PendingJobs() == 0;
 }
 
 bool PrivateCups::WaitForDocument(int timeoutMs)

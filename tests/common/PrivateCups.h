@@ -35,10 +35,17 @@ public:
     // Where the queue writes the document of its latest job.
     QString Output() const { return m_dir.filePath(QStringLiteral("out.pdf")); }
 
-    // Adds the queue (again) as the default destination, without the
-    // document of an earlier job; takes the queue away.
+    // Adds the queue (again) as the default destination, accepting and
+    // enabled, without the jobs and the document of an earlier test; takes
+    // the queue away.
     bool AddDefaultQueue();
     bool RemoveQueue();
+    // Makes the queue refuse new jobs (cupsreject), or stop and hold the
+    // jobs it takes (cupsdisable), giving reason as the queue's message.
+    bool RejectJobs(const QString& reason);
+    bool StopQueue(const QString& reason);
+    // How many jobs the queue holds, not yet printed.
+    int PendingJobs();
 
     // Waits until no job is waiting or printing and the queue has written a
     // document. False, with the scheduler's log in Error(), when that has

@@ -1,6 +1,8 @@
 #pragma once
 // Test folders, and whole-file bytes for tests that compare or damage files
-// on disk.
+// on disk, named by a path or by UTF-8 text as the program keeps paths.
+#include "support/Utf8Path.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -32,4 +34,14 @@ inline std::string ReadFileBytes(const std::filesystem::path& p)
 inline void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes)
 {
     std::ofstream(p, std::ios::binary) << bytes;
+}
+
+inline std::string ReadFileBytes(const std::string& utf8)
+{
+    return ReadFileBytes(PathFromUtf8(utf8));
+}
+
+inline void WriteFileBytes(const std::string& utf8, const std::string& bytes)
+{
+    WriteFileBytes(PathFromUtf8(utf8), bytes);
 }

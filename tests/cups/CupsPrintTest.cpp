@@ -16,14 +16,15 @@
 
 #include "graphs/CViewIntvalGraph.h"
 #include "graphs/CViewTriggerGraph.h"
-#include "sheets/CGetDateTime.h"
-#include "sheets/CKVZViewView.h"
-#include "sheets/CPrintCommands.h"
+#include "print/CGetDateTime.h"
+#include "print/CKVZViewView.h"
+#include "print/CPrintCommands.h"
+#include "print/CupsQueue.h"
 #include "store/KVZHints.h"
 #include "tests/common/PrivateCups.h"
 #include "tests/common/QtTestSupport.h"
 #include "tests/common/PdfText.h"
-#include "tests/sheets/SheetPageFixture.h"
+#include "tests/print/SheetPageFixture.h"
 
 using namespace PrintTestData;
 
@@ -173,5 +174,46 @@ TEST_F(CupsPrintTest, WithoutADefaultPrinterTheCommandSaysSoAndPrintsNothing)
     EXPECT_EQ(answer.Text(), QString::fromUtf8(CKVZViewView::kNoPrinter));
     EXPECT_EQ(answer.Icon(), QMessageBox::Critical);
     EXPECT_NE(m_log.find(CKVZViewView::kNoPrinter), std::string::npos) << m_log;
+    EXPECT_FALSE(QFile::exists(s_cups->Output()));
+}
+
+TEST_F(CupsPrintTest, QueueReadinessIsWhatTheSchedulerSays)
+{
+    const std::string queue = PrivateCups::kQueue;
+    EXPECT_EQ(ReadQueueReadiness(queue).state, QueueReadiness::State::ready);
+    ASSERT_TRUE(s_cups->StopQueue(QStringLiteral("紙づまり"))) << s_cups->Error().toStdString();
+    const QueueReadiness stopped = ReadQueueReadiness(queue);
+    EXPECT_EQ(stopped.state, QueueReadiness::State::stopped);
+    EXPECT_EQ(stopped.reason, "紙づまり");
+    ASSERT_TRUE(s_cups->RejectJobs(QStringLiteral("修理中"))) << s_cups->Error().toStdString();
+    const QueueReadiness refusing = ReadQueueReadiness(queue);
+    EXPECT_EQ(refusing.state, QueueReadiness::State::refusing);
+    EXPECT_EQ(refusing.reason, "修理中");
+    // A queue the scheduler does not know is left to the job to report.
+    EXPECT_EQ(ReadQueueReadiness("kvz-no-such-queue").state, QueueReadiness::State::ready);
+}
+
+TEST_F(CupsPrintTest, AQueueThatRefusesJobsIsReportedAndNothingIsSent)
+{
+    ASSERT_TRUE(s_cups->RejectJobs(QStringLiteral("修理中"))) << s_cups->Error().toStdString();
+    ShowMeasure(RowsWithTwoTriggers(3, 0, {1}, 0));
+    MessageAnswer answer(QMessageBox::Ok);
+    PrintCommand();
+    EXPECT_EQ(answer.Text(), QString::fromUtf8(CPrintCommands::kQueueRefuses) + QStringLiteral("\n修理中"));
+    EXPECT_EQ(answer.Icon(), QMessageBox::Critical);
+    EXPECT_NE(m_log.find(std::string("印刷: ") + CPrintCommands::kQueueRefuses + " 修理中"), std::string::npos) << m_log;
+    EXPECT_EQ(s_cups->PendingJobs(), 0);
+    EXPECT_FALSE(QFile::exists(s_cups->Output()));
+}
+
+TEST_F(CupsPrintTest, AStoppedQueueHoldsTheJobAndTheCommandSaysSo)
+{
+    ASSERT_TRUE(s_cups->StopQueue(QStringLiteral("紙づまり"))) << s_cups->Error().toStdString();
+    ShowMeasure(RowsWithTwoTriggers(3, 0, {1}, 0));
+    MessageAnswer answer(QMessageBox::Ok);
+    PrintCommand();
+    EXPECT_EQ(answer.Text(), QString::fromUtf8(CPrintCommands::kQueueStopped));
+    EXPECT_EQ(answer.Icon(), QMessageBox::Information);
+    EXPECT_EQ(s_cups->PendingJobs(), 1);
     EXPECT_FALSE(QFile::exists(s_cups->Output()));
 }

@@ -165,25 +165,90 @@ TEST(CTimeGraphAxes, HalfHourWindowHasTwoMinuteTicksAndOneCentredDateLabel)
     EXPECT_EQ(TickXs(records), ticks);
 }
 
-TEST(CTimeGraphAxes, TenDayWindowTicksTwiceADayAndThinsHourLabels)
+// A window ending on a tick: its last tick is the right end's own, whatever
+// the plot's width makes of L + k * (R - L) / w.
+TEST(CTimeGraphAxes, WindowEndingOnATickNeverLabelsTheRightEnd)
 {
-    const auto records = DrawWindow(CTimeEx(2024, 5, 1, 0, 0, 0), 864000);
-    const auto ticks = TickXs(records);
-    EXPECT_EQ(ticks.size(), 2u + 19u);  // both ends, then 12:00 and 0:00 of each day
-    for (std::size_t i = 3; i < ticks.size(); ++i)
-        EXPECT_NEAR(ticks[i] - ticks[i - 1], 1800.0 * 43200 / 864000, 1.0);
-    const auto minutes = TextsIn(records, kPlot.bottom - 15);
-    EXPECT_EQ(TextsOf(minutes), (std::vector<std::string>{"分", "0"}));  // the window starts on the hour
-
-    const auto hours = TextsIn(records, kPlot.bottom - 65);
-    ASSERT_GE(hours.size(), 2u);
-    EXPECT_EQ(hours[0].text, "5月1日 1時");  // 1:00 lies within the long label's width of L
-    int lastRight = -1;
-    for (const CxDrawRecord& r : hours) {
-        EXPECT_GT(r.rect.left, lastRight);
-        lastRight = r.textBox.right + 10;
+    const struct {
+        int seconds;
+        std::size_t ticksBetween;
+    } windows[] = {{1800, 14}, {86400, 23}};
+    for (const auto& window : windows) {
+        for (const int left : {0, 160}) {
+            for (int width = 200; width <= 3000; width += 7) {
+                const CxRect plot{left, 1000, left + width, 200};
+                const auto records = DrawWindow(CTimeEx(2024, 5, 1, 8, 0, 0), window.seconds, 50, plot);
+                const auto ticks = TickXs(records, plot);
+                EXPECT_EQ(ticks.size(), 2u + window.ticksBetween) << window.seconds << " " << width;
+                for (std::size_t i = 2; i < ticks.size(); ++i)
+                    EXPECT_LT(ticks[i], plot.right - 1) << window.seconds << " " << width;
+                for (const CxDrawRecord& r : TextsIn(records, plot.bottom - 15)) {
+                    if (r.text == "分")
+                        continue;
+                    EXPECT_LT(r.rect.right - 40, plot.right - 1) << window.seconds << " " << width;  // its centre
+                }
+            }
+        }
     }
-    EXPECT_LT(hours.size(), 240u);
+}
+
+// From ten days on the hour row is a date row: ticks on calendar days,
+// months or years (the first step whose labels fit), the first label with
+// the whole date, later ones with what changed; the minute row keeps its
+// ticks but no numbers and no "分".
+TEST(CTimeGraphAxes, LongWindowsShowDatesOnCalendarTicks)
+{
+    const struct {
+        CTimeEx from;
+        int days;
+        std::size_t ticks;  // between the ends
+        std::vector<std::string> labels;
+    } cases[] = {
+        // Days; the long first label leaves out the 2nd.
+        {CTimeEx(2024, 5, 1, 0, 0, 0), 10, 9,
+         {"2024年5月1日", "3日", "4日", "5日", "6日", "7日", "8日", "9日", "10日"}},
+        // A new month names its month.
+        {CTimeEx(2024, 5, 25, 6, 0, 0), 14, 14,
+         {"2024年5月25日", "28日", "29日", "30日", "31日", "6月1日", "2日", "3日", "4日", "5日", "6日", "7日"}},
+        // Months; a new year names its year.
+        {CTimeEx(2023, 10, 12, 0, 0, 0), 365, 12,
+         {"2023年10月", "12月", "2024年1月", "3月", "4月", "5月", "6月", "7月", "8月", "9月"}},
+        // Quarters, thinned where a year's label is wide.
+        {CTimeEx(2020, 3, 1, 0, 0, 0), 5 * 365, 20,
+         {"2020年3月", "10月", "2021年1月", "7月", "10月", "2022年1月", "7月", "10月", "2023年1月", "7月", "10月",
+          "2024年1月", "7月", "10月"}},
+    };
+    for (const auto& c : cases) {
+        const auto records = DrawWindow(c.from, c.days * 86400);
+        EXPECT_EQ(TickXs(records).size(), 2u + c.ticks) << c.days;
+        const auto dates = TextsIn(records, kPlot.bottom - 65);
+        EXPECT_EQ(TextsOf(dates), c.labels) << c.days;
+        int lastRight = -1;
+        for (const CxDrawRecord& r : dates) {
+            EXPECT_GT(r.rect.left, lastRight) << r.text;
+            EXPECT_LE(r.textBox.right, kPlot.right) << r.text;  // none is cut at the right end
+            lastRight = r.textBox.right + 10;
+        }
+        EXPECT_TRUE(TextsIn(records, kPlot.bottom - 15).empty()) << c.days;
+    }
+}
+
+// From two days up to ten the hour row stays, but its labels keep to hours
+// that divide the day, and a label at midnight shows the day.
+TEST(CTimeGraphAxes, MidnightsShowTheirDayFromTwoDaysOn)
+{
+    const auto records = DrawWindow(CTimeEx(2024, 5, 1, 10, 0, 0), 5 * 86400);
+    const auto hours = TextsOf(TextsIn(records, kPlot.bottom - 65));
+    ASSERT_FALSE(hours.empty());
+    EXPECT_EQ(hours[0], "5月1日11時");  // 11:00 lies within the long label's width of L
+    for (const char* day : {"2日", "3日", "4日", "5日", "6日"})
+        EXPECT_NE(std::find(hours.begin(), hours.end(), day), hours.end()) << day;
+    EXPECT_EQ(std::find(hours.begin(), hours.end(), " 0時"), hours.end());
+    EXPECT_EQ(TextsOf(TextsIn(records, kPlot.bottom - 15)), (std::vector<std::string>{"分", "0"}));
+
+    const auto day = DrawWindow(CTimeEx(2024, 5, 1, 10, 0, 0), 86400);
+    const auto dayHours = TextsOf(TextsIn(day, kPlot.bottom - 65));
+    EXPECT_NE(std::find(dayHours.begin(), dayHours.end(), " 0時"), dayHours.end());  // below two days as before
 }
 
 TEST(CTimeGraphAxes, LongFirstLabelMovesToTheNextHour)

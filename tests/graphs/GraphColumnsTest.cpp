@@ -51,10 +51,12 @@ protected:
         m_doc.UpdateAllViews(nullptr, KVZHint::kShow);
     }
 
+    // Both paths in the order the per-column path draws: every channel's
+    // marks, then every line.
     QImage Render(CIntervalPlot::Path path)
     {
         QImage image = WhiteImage(1920, 1080);
-        m_view.SetPlotPath(path);
+        m_view.SetPlotPath(path, CIntervalPlot::Order::LinesLast);
         m_view.DrawOnImage(image);
         return image;
     }
@@ -105,7 +107,7 @@ TEST_F(GraphColumnsTest, HundredThousandRowsByColumnsLookLikeEveryRowDrawn)
         double noise;
         double strict;       // largest share of differing pixels
         double withinPixel;  // largest share differing further than one pixel
-    } cases[] = {{0.1, 0.05, 0.02}, {1.0, 0.10, 0.07}};
+    } cases[] = {{0.1, 0.05, 0.02}, {1.0, 0.06, 0.045}};
     for (const auto& c : cases) {
         ShowRows(100000, c.noise);
         const QImage exact = Render(CIntervalPlot::Path::Exact);
@@ -141,10 +143,59 @@ TEST_F(GraphColumnsTest, FewerRowsThanColumnsAreDrawnRowByRow)
     m_view.OnHScroll(CGraphPane::kThumbPosition, 1, m_view.ZoomBar());
     CxRecordingDC whole;
     drawAt(whole);
-    std::size_t batches = 0;
-    for (const CxDrawRecord& r : whole.Records())
-        batches += r.clip && (r.kind == CxDrawRecord::Kind::Lines || r.kind == CxDrawRecord::Kind::FillRects) ? 1 : 0;
-    EXPECT_EQ(batches, 8u * 4u);  // one batch per channel and pass
+    std::size_t lines = 0;
+    std::size_t fills = 0;
+    for (const CxDrawRecord& r : whole.Records()) {
+        lines += r.clip && r.kind == CxDrawRecord::Kind::Lines ? 1 : 0;
+        fills += r.clip && r.kind == CxDrawRecord::Kind::FillRects ? 1 : 0;
+    }
+    // One batch per channel and pass; a pass whose bands later ones cover
+    // entirely draws nothing.
+    EXPECT_EQ(lines, 8u);
+    EXPECT_GT(fills, 0u);
+    EXPECT_LE(fills, 8u * 3u);
+}
+
+// Where rows share columns every channel's marks come first and every line
+// after them, so the first channel's line still shows under the last
+// channel's marks; where each row has its own column the channels keep their
+// order, each line under its own marks.
+TEST_F(GraphColumnsTest, LinesLieOverEveryChannelsMarksWhereRowsShareColumns)
+{
+    ShowRows(100000);
+    const auto kinds = [&] {
+        CxRecordingDC dc;
+        m_view.SetPlotPath(CIntervalPlot::Path::Auto);
+        m_view.DrawGraph(dc, 300, 1000, 2100, 200);
+        std::string order;
+        for (const CxDrawRecord& r : dc.Records()) {
+            if (r.clip && (r.kind == CxDrawRecord::Kind::Lines || r.kind == CxDrawRecord::Kind::Polyline))
+                order += r.pen.width == 3 ? 'L' : 'm';
+            else if (r.clip && (r.kind == CxDrawRecord::Kind::FillRects || r.kind == CxDrawRecord::Kind::Ellipse))
+                order += 'm';
+        }
+        return order;
+    };
+    const std::string columns = kinds();
+    ASSERT_EQ(columns.find_first_not_of('m'), columns.size() - 8);
+    EXPECT_EQ(columns.substr(columns.size() - 8), "LLLLLLLL");
+
+    m_view.OnHScroll(CGraphPane::kThumbPosition, m_view.ZoomBar()->maximum(), m_view.ZoomBar());
+    const std::string rows = kinds();
+    EXPECT_EQ(rows.front(), 'L');
+    EXPECT_EQ(rows.back(), 'm');  // the last channel's marks over its line
+
+    m_view.OnHScroll(CGraphPane::kThumbPosition, 1, m_view.ZoomBar());
+    const QImage image = Render(CIntervalPlot::Path::Auto);
+    const QRgb firstLine = QColor::fromRgb(m_doc.m_crLine[0] & 0xFF, (m_doc.m_crLine[0] >> 8) & 0xFF,
+                                           (m_doc.m_crLine[0] >> 16) & 0xFF).rgb();
+    int shown = 0;
+    const QRect plot = PlotPixels();
+    for (int y = plot.top(); y <= plot.bottom(); ++y) {
+        for (int x = plot.left(); x <= plot.right(); ++x)
+            shown += image.pixel(x, y) == firstLine ? 1 : 0;
+    }
+    EXPECT_GT(shown, plot.width());  // at least a pixel a column
 }
 
 TEST_F(GraphColumnsTest, BreakWiderThanAColumnStaysOpenByColumns)

@@ -1,3 +1,4 @@
+#include "graphs/CGraphInput.h"
 #include "graphs/CViewIntvalGraph.h"
 #include "graphs/CViewTriggerGraph.h"
 #include "store/CKVZViewDoc.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -357,7 +359,6 @@ TEST_F(GraphViewTest, PrintRectHintIsKeptAndThePageUsesPaperFonts)
     EXPECT_EQ(m_intv.m_rcPrint, page);
     EXPECT_EQ(m_trig.m_rcPrint, page);
     CxRecordingDC dc(600);
-    m_intv.m_bGraphPage = 1;
     m_intv.OnDraw(dc);
     const auto legend = dc.FindText("CH1:");
     ASSERT_EQ(legend.size(), 1u);
@@ -372,10 +373,6 @@ TEST_F(GraphViewTest, PrintRectHintIsKeptAndThePageUsesPaperFonts)
     EXPECT_DOUBLE_EQ(trace->pointsF.at(0).x, 160.0);
     EXPECT_DOUBLE_EQ(trace->pointsF.at(1).x, 2770.0 - 160.0);
     EXPECT_DOUBLE_EQ(trace->pointsF.at(1).y, -1740.0 + 12 * 28.0);  // B - 12 mA x (B - T) / 50
-    CxRecordingDC sheet(600);
-    m_intv.m_bGraphPage = 0;
-    m_intv.OnDraw(sheet);
-    EXPECT_TRUE(sheet.Records().empty());
 }
 
 TEST_F(GraphViewTest, HintShowResetsZoomAndScroll)
@@ -472,29 +469,68 @@ TEST_F(GraphViewTest, ZoomingOutNearTheEndSlidesTheWindowBack)
     EXPECT_EQ(m_intv.ZoomBar()->value(), 18);
 }
 
-TEST_F(GraphViewTest, KeysDriveTheBarsThroughTheSameHandler)
+// Keys go by the window's own length: +/- make it 0.75 or 4/3 times as long
+// (the nearest zoom position, at least one), the arrows move it by a tenth of
+// it and the page keys by all of it, Home and End go to the ends.
+TEST_F(GraphViewTest, KeysZoomAndPageByTheWindowsOwnLength)
 {
     UseChannels({0});
     for (int minute = 0; minute <= 39; ++minute)
         AddRow(At(8, minute), 10);
     Show();
+    ASSERT_EQ(m_intv.m_graph.m_nZoomSteps, 39);
     const auto press = [this](int key) {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(&m_intv, &event);
     };
-    for (int i = 0; i < 19; ++i)
+    const auto windowMinutes = [this] { return m_intv.m_graph.WindowSeconds() / 60; };
+    const struct {
+        int key;
+        int zoom;
+        int window;  // minutes
+        int time;
+    } steps[] = {
+        {Qt::Key_Plus, 11, 29, 0},    // 39 * 0.75 = 29.25
+        {Qt::Key_Plus, 18, 22, 0},    // 21.75
+        {Qt::Key_End, 18, 22, 17},
+        {Qt::Key_Left, 18, 22, 15},   // a tenth of 22 minutes: 2 positions
+        {Qt::Key_Home, 18, 22, 0},
+        {Qt::Key_Right, 18, 22, 2},
+        {Qt::Key_PageDown, 18, 22, 17},  // 24, clamped by the bar
+        {Qt::Key_PageUp, 18, 22, 0},
+        {Qt::Key_Minus, 11, 29, 0},   // 29.33
+        {Qt::Key_Minus, 1, 39, 0},    // 38.67, and no further than the whole span
+        {Qt::Key_Minus, 1, 39, 0},
+    };
+    for (const auto& s : steps) {
+        press(s.key);
+        EXPECT_EQ(m_intv.ZoomBar()->value(), s.zoom) << s.key;
+        EXPECT_EQ(windowMinutes(), s.window) << s.key;
+        EXPECT_EQ(m_intv.TimeBar()->value(), s.time) << s.key;
+        EXPECT_EQ(m_intv.m_graph.m_tmFrom, At(8, s.time)) << s.key;
+    }
+    for (int i = 0; i < 60; ++i)
         press(Qt::Key_Plus);
-    EXPECT_EQ(m_intv.ZoomBar()->value(), 20);
-    press(Qt::Key_End);
-    EXPECT_EQ(m_intv.TimeBar()->value(), 19);
-    press(Qt::Key_Left);
-    EXPECT_EQ(m_intv.TimeBar()->value(), 18);
-    press(Qt::Key_Home);
-    EXPECT_EQ(m_intv.TimeBar()->value(), 0);
+    EXPECT_EQ(m_intv.ZoomBar()->value(), 39);  // the narrowest window, one step
     press(Qt::Key_Right);
-    EXPECT_EQ(m_intv.m_graph.m_tmFrom, At(8, 1));
-    press(Qt::Key_Minus);
-    EXPECT_EQ(m_intv.ZoomBar()->value(), 19);
+    EXPECT_EQ(m_intv.TimeBar()->value(), 1);   // at least one position
+}
+
+// A one-day view of a year of rows is at most 25 wheel notches from the
+// whole year.
+TEST(CTimeGraphZoom, ADayOfAYearIsFewNotchesAway)
+{
+    CTimeGraph graph;
+    const CTimeEx first(2024, 1, 1, 0, 0, 0);
+    graph.LoadTimeRange(true, first, first + CTimeSpanEx::FromSeconds(365 * 86400));
+    int notches = 0;
+    while (graph.WindowSeconds() > 86400) {
+        graph.m_nZoomPos = graph.ZoomPosScaledBy(CGraphInput::kZoomIn);
+        graph.ApplyZoom();
+        ++notches;
+    }
+    EXPECT_LE(notches, 25);
+    EXPECT_GT(graph.WindowSeconds(), 86400 / 2);
 }
 
 TEST_F(GraphViewTest, BarsAlongTheBottomFollowTheWidth)
@@ -530,19 +566,31 @@ TEST_F(GraphViewTest, WheelZoomKeepsTheTimeUnderThePointer)
                (CTimeGraph::TimeToSeconds(g.m_tmTo) - CTimeGraph::TimeToSeconds(g.m_tmFrom)) *
                    (pointer.x() - margin) / (1000 - 2 * margin);
     };
+    const auto wheel = [&](QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWheelEvent event(pointer, m_intv.mapToGlobal(pointer), QPoint(), angle, Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&m_intv, &event);
+    };
     const double before = timeUnder();
-    for (int i = 0; i < 50; ++i) {
-        QWheelEvent wheel(pointer, m_intv.mapToGlobal(pointer), QPoint(), QPoint(0, 120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(&m_intv, &wheel);
-    }
-    EXPECT_EQ(m_intv.ZoomBar()->value(), 51);
+    for (int i = 0; i < 3; ++i)
+        wheel(QPoint(0, 120));
+    // A window of 600 steps, then 450, 338 (337.5) and 254 (253.5).
+    EXPECT_EQ(m_intv.ZoomBar()->value(), 601 - 254);
     EXPECT_NEAR(timeUnder(), before, 60.0);  // the bar's whole minutes, the plot's whole pixels
-    QWheelEvent shifted(pointer, m_intv.mapToGlobal(pointer), QPoint(), QPoint(0, -120), Qt::NoButton,
-                        Qt::ShiftModifier, Qt::NoScrollPhase, false);
+    // A touchpad's small steps add up to notches.
+    for (int i = 0; i < 11; ++i)
+        wheel(QPoint(0, 10));
+    EXPECT_EQ(m_intv.ZoomBar()->value(), 601 - 254);
+    wheel(QPoint(0, 10));
+    EXPECT_EQ(m_intv.ZoomBar()->value(), 601 - 191);  // 190.5
+    EXPECT_NEAR(timeUnder(), before, 60.0);
+    // Shift+wheel and the horizontal wheel page by the window's length.
+    const int window = m_intv.m_graph.WindowSeconds() / 60;
     m_intv.OnHScroll(CGraphPane::kThumbPosition, 0, m_intv.TimeBar());
-    QApplication::sendEvent(&m_intv, &shifted);
-    EXPECT_EQ(m_intv.TimeBar()->value(), m_intv.TimeBar()->maximum() / 20);
+    wheel(QPoint(0, -120), Qt::ShiftModifier);
+    EXPECT_EQ(m_intv.TimeBar()->value(), window);
+    wheel(QPoint(120, 0));
+    EXPECT_EQ(m_intv.TimeBar()->value(), 0);
 }
 
 TEST_F(GraphViewTest, ReadoutFollowsThePointerOverThePlot)
@@ -564,6 +612,45 @@ TEST_F(GraphViewTest, ReadoutFollowsThePointerOverThePlot)
     EXPECT_TRUE(status[1][0].toString().isEmpty());
 }
 
+// Keys, the wheel and the bars change the window under a pointer that stays:
+// the readout is worked out anew each time, and only leaving the plot clears it.
+TEST_F(GraphViewTest, ReadoutFollowsTheWindowUnderAStillPointer)
+{
+    UseChannels({0});
+    for (int minute = 0; minute <= 600; ++minute)
+        AddRow(At(8, minute), minute % 100);
+    Show();
+    LayOut(m_intv);
+    QSignalSpy status(&m_intv, &CGraphPane::StatusText);
+    const QPointF pointer(300, 300);
+    MovePointer(m_intv, pointer);
+    ASSERT_EQ(status.count(), 1);
+    QString last = status.last()[0].toString();
+    const auto changedAfter = [&](const char* what, const std::function<void()>& change) {
+        const qsizetype before = status.count();
+        change();
+        ASSERT_GT(status.count(), before) << what;
+        const QString now = status.last()[0].toString();
+        EXPECT_FALSE(now.isEmpty()) << what;
+        EXPECT_NE(now.left(19), last.left(19)) << what << " " << now.toStdString();
+        last = now;
+    };
+    changedAfter("key", [&] {
+        QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier);
+        QApplication::sendEvent(&m_intv, &plus);
+    });
+    changedAfter("wheel", [&] {
+        QWheelEvent wheel(pointer, m_intv.mapToGlobal(pointer), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&m_intv, &wheel);
+    });
+    changedAfter("time bar", [&] { m_intv.OnHScroll(CGraphPane::kThumbTrack, 200, m_intv.TimeBar()); });
+    changedAfter("zoom bar", [&] { m_intv.OnHScroll(CGraphPane::kThumbTrack, 1, m_intv.ZoomBar()); });
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&m_intv, &leave);
+    EXPECT_TRUE(status.last()[0].toString().isEmpty());
+}
+
 // Trigger graph.
 
 TEST_F(GraphViewTest, TriggerSpanRunsFromTheFirstOccurrenceToTheLastRecovery)
@@ -577,7 +664,7 @@ TEST_F(GraphViewTest, TriggerSpanRunsFromTheFirstOccurrenceToTheLastRecovery)
     EXPECT_EQ(m_trig.m_graph.m_tmLast, At(9, 30));
 }
 
-TEST_F(GraphViewTest, TriggerSpanThatIsNotForwardTakesTheWidestSpanOrNone)
+TEST_F(GraphViewTest, TriggerSpanThatIsNotForwardTakesTheWidestSpanToTheLatestOccurrenceOrNone)
 {
     UseChannels({0, 1});
     const struct {
@@ -587,7 +674,9 @@ TEST_F(GraphViewTest, TriggerSpanThatIsNotForwardTakesTheWidestSpanOrNone)
         CTimeEx last;
     } cases[] = {
         {{{At(9, 0), At(9, 30)}, {At(8, 0), At(8, 5)}}, true, At(8, 0), At(9, 30)},
-        {{{At(8, 0), At(8, 5)}, {At(9, 0), CTimeEx::Invalid()}}, true, At(8, 0), At(8, 5)},
+        // The last trigger still on: the span reaches its occurrence.
+        {{{At(8, 0), At(8, 5)}, {At(9, 0), CTimeEx::Invalid()}}, true, At(8, 0), At(9, 0)},
+        {{{At(8, 0), At(8, 5)}, {At(7, 0), At(7, 10)}, {At(9, 0), CTimeEx::Invalid()}}, true, At(7, 0), At(9, 0)},
         {{{At(8, 0), CTimeEx::Invalid()}, {At(9, 0), CTimeEx::Invalid()}}, true, At(8, 0), At(9, 0)},
         {{{At(8, 0), CTimeEx::Invalid()}, {At(8, 0), CTimeEx::Invalid()}}, false, {}, {}},
     };

@@ -7,7 +7,7 @@ import re
 import sys
 
 # The standard-library half of support/ sits at the bottom, under model/.
-SUPPORT_BASE = {"CxException", "CxTxtFile", "OpenFileRetry"}
+SUPPORT_BASE = {"CxException", "CxTxtFile", "OpenFileRetry", "Utf8Path"}
 RANKS = {
     "support-base": 0,
     "model": 1,
@@ -15,7 +15,8 @@ RANKS = {
     "dialogs": 3, "settings": 3, "views": 3,
     "graphs": 4,
     "sheets": 5,
-    "app": 6, "tools": 6,
+    "print": 6,
+    "app": 7, "tools": 7,
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 

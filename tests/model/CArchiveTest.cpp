@@ -126,9 +126,14 @@ public:
         : m_path(std::filesystem::temp_directory_path() / ("kvz_ar_" + std::to_string(::getpid())))
     {
         std::ofstream(m_path, std::ios::binary) << bytes;
-        m_file.Attach(::open(m_path.c_str(), O_RDONLY));
+        EXPECT_EQ(OpenFileRetry(m_path.string(), m_file, O_RDONLY, ShareMode::denyWrite, std::chrono::milliseconds(0)), 0);
     }
-    ~TempBytesFile() { std::filesystem::remove(m_path); }
+    // Closed first: Windows removes no open file.
+    ~TempBytesFile()
+    {
+        m_file.Close();
+        std::filesystem::remove(m_path);
+    }
     const CxFileHandle& File() const { return m_file; }
 
 private:

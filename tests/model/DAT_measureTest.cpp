@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <unistd.h>
 
@@ -53,7 +54,7 @@ protected:
     void SetUp() override
     {
         dir = FreshTestFolder("kvz_dat");
-        path = (dir / "DAT_測定.DAT").string();
+        path = Utf8FromPath(dir / PathFromUtf8("DAT_測定.DAT"));
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -90,6 +91,20 @@ TEST_F(DataFileTest, WriteReadWriteIsByteIdentical)
     ASSERT_TRUE(DataFileSerialize(second, read, true));
     EXPECT_TRUE(ReadFileBytes(second) == ReadFileBytes(path));
     EXPECT_TRUE(spy.entries.empty());
+}
+
+TEST_F(DataFileTest, TheJapaneseNameIsTheNameOnDisk)
+{
+    CMeasures original = SampleMeasures();
+    ASSERT_TRUE(DataFileSerialize(path, original, true));
+    ASSERT_TRUE(DataFileSerialize(path, original, true));  // replacing the file
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(Utf8FromPath(entry.path().filename()));
+    EXPECT_EQ(names, std::vector<std::string>{"DAT_測定.DAT"});
+    CMeasures read;
+    ASSERT_TRUE(DataFileSerialize(path, read, false));
+    EXPECT_EQ(read.GetCount(), original.GetCount());
 }
 
 TEST_F(DataFileTest, ManyRowsAreReadWholeAcrossTheReadWindow)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -181,8 +182,19 @@ TEST(ValueText, OverFrom2401OtherwiseTruncated)
         double value;
         const char* text;
     };
-    const Case cases[] = {{2400.9, "2400"}, {2401, "OVER"}, {5000, "OVER"}, {-0.5, "0"}, {-1.5, "-1"}, {12.7, "12"},
-                          {0, "0"}};
+    // Below the 32-bit range of a Windows long (a damaged or foreign data
+    // file), the same text on every platform.
+    const Case cases[] = {{2400.9, "2400"},
+                          {2401, "OVER"},
+                          {5000, "OVER"},
+                          {-0.5, "0"},
+                          {-1.5, "-1"},
+                          {12.7, "12"},
+                          {0, "0"},
+                          {-2147483647.9, "-2147483647"},
+                          {-2147483648.0, "-2147483648"},
+                          {-3e9, "-2147483648"},
+                          {std::nan(""), "-2147483648"}};
     for (const Case& c : cases)
         EXPECT_EQ(ValueText(c.value), c.text) << c.value;
     CTrigger trigger;

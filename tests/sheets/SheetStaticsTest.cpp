@@ -94,7 +94,7 @@ TEST(IntervalStaticsEmpty, OnlyOutageRowsReportNowAndZero)
     EnableChannels(measure, {2});
     AddRow(measure, 0, 50, CInterval::kindOutage);
     const CTimeEx before;
-    const SheetRunningMax max = RunningMaximum(measure);
+    const RunningMax max = SheetRunningMaximum(measure);
     const CTimeEx after;
     EXPECT_EQ(max.value[1], 0.0);
     EXPECT_TRUE(before <= max.time[1] && max.time[1] <= after);

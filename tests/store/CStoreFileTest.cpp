@@ -2,6 +2,7 @@
 
 #include "model/CArchive.h"
 #include "model/DAT_measure.h"
+#include "support/OpenFileRetry.h"
 #include "tests/model/ReporterSpy.h"
 #include "tests/model/SampleMeasures.h"
 
@@ -9,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -38,7 +42,7 @@ std::vector<fs::path> CopiesBeside(const fs::path& store)
 {
     std::vector<fs::path> copies;
     for (const auto& entry : fs::directory_iterator(store.parent_path())) {
-        if (entry.path().filename().string().starts_with(store.filename().string() + "_"))
+        if (Utf8FromPath(entry.path().filename()).starts_with(Utf8FromPath(store.filename()) + "_"))
             copies.push_back(entry.path());
     }
     return copies;
@@ -283,6 +287,65 @@ TEST_F(StoreFileTest, FailedSaveLeavesTheOldStore)
     spy.entries.clear();
     EXPECT_FALSE(CStoreFile::Save("/proc/kvz_no_store/KVZ.DAT", data));
     EXPECT_EQ(spy.entries.size(), 1u);
+}
+
+// The names as they are on disk, as UTF-8.
+std::vector<std::string> NamesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(Utf8FromPath(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(StoreFileTest, JapaneseNamesRoundTrip)
+{
+    // Folder and file named in Japanese (UTF-16 names on Windows).
+    const fs::path folder = dir / PathFromUtf8("データ");
+    fs::create_directories(folder);
+    const std::string store = Utf8FromPath(folder / PathFromUtf8("需要家Ａ.kzv"));
+    CStoreData data;
+    AddCustomer(data, "需要家Ａ", {"測定1"});
+    ASSERT_TRUE(CStoreFile::Save(store, data));
+    AddCustomer(data, "需要家Ｂ", {"測定2"});
+    ASSERT_TRUE(CStoreFile::Save(store, data));
+    EXPECT_EQ(NamesIn(dir), std::vector<std::string>{"データ"});
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"需要家Ａ.kzv"});
+    CStoreData read;
+    ASSERT_TRUE(CStoreFile::Open(store, read));
+    EXPECT_EQ(read.m_customers.GetCount(), 2);
+    EXPECT_TRUE(spy.entries.empty());
+
+    // A damaged store is copied aside under its own name and a time stamp.
+    WriteFileBytes(store, std::string("\x05wrong"));
+    EXPECT_FALSE(CStoreFile::Load(store, read));
+    ASSERT_EQ(spy.entries.size(), 1u);
+    EXPECT_EQ(spy.entries[0].text, "データファイルが壊れている可能性があります\n" + store);
+    const auto names = NamesIn(folder);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[1].size(), std::string("需要家Ａ.kzv_").size() + 14);
+    EXPECT_TRUE(names[1].starts_with("需要家Ａ.kzv_"));
+}
+
+// Replacing a store that another program holds open for reading: the store
+// names the old or the new bytes, whole, and no temporary file stays behind,
+// whether the system lets the replacement through (POSIX) or not (Windows).
+TEST_F(StoreFileTest, SavingWhileAReaderHoldsTheStoreLeavesOneWholeStore)
+{
+    CStoreData data;
+    AddCustomer(data, "c", {"m"});
+    ASSERT_TRUE(CStoreFile::Save(path.string(), data));
+    const std::string before = ReadFileBytes(path);
+    AddCustomer(data, "d", {"m"});
+    const std::string after = CStoreFile::WriteStore(data);
+    CxFileHandle reader;
+    ASSERT_EQ(OpenFileRetry(path.string(), reader, O_RDONLY, ShareMode::denyWrite, std::chrono::milliseconds(0)), 0);
+    const bool saved = CStoreFile::Save(path.string(), data);
+    reader.Close();
+    EXPECT_TRUE(ReadFileBytes(path) == (saved ? after : before));
+    EXPECT_EQ(spy.entries.size(), saved ? 0u : 1u);
+    EXPECT_EQ(NamesIn(dir), std::vector<std::string>{"KVZ.DAT"});
 }
 
 TEST(StoreFileNames, DamagedCopyNameCarriesTheLocalTime)

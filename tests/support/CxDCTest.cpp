@@ -128,6 +128,24 @@ TEST(CxFonts, WindowsFaceNamesResolveToDebianFonts)
     EXPECT_EQ(family("Century").substr(0, 4), "C059");  // one foundry or another
 }
 
+// Both tables give every face the program asks for a fallback; the Windows
+// one names only fonts that come with Windows or Office, none of Debian's.
+TEST(CxFonts, EachPlatformHasFallbacksForEveryFace)
+{
+    const auto& windows = FontSubstitutes(CxFontPlatform::windows);
+    const auto& other = FontSubstitutes(CxFontPlatform::other);
+    ASSERT_EQ(windows.size(), other.size());
+    for (size_t i = 0; i < windows.size(); ++i) {
+        EXPECT_STREQ(windows[i].face, other[i].face);
+        EXPECT_FALSE(other[i].fallbacks.empty());
+        EXPECT_GE(windows[i].fallbacks.size(), 2u) << windows[i].face;
+        for (const char* family : windows[i].fallbacks) {
+            const std::string name = family;
+            EXPECT_FALSE(name.starts_with("IPA") || name == "C059") << name;
+        }
+    }
+}
+
 TEST(CxFonts, PointSizeIsTheSameOnScreenAndPaper)
 {
     CxRecordingDC screen(96.0);

@@ -1,0 +1,72 @@
+#pragma once
+#include "model/CTimeEx.h"
+#include "support/CxRect.h"
+
+#include <QObject>
+#include <QRect>
+
+class CGraphPane;
+class QKeyEvent;
+class QPainter;
+class QPointF;
+class QWheelEvent;
+
+// The pointer, the wheel and the keys over a graph pane. The hairline and the
+// status readout follow the pointer over the plot and are worked out anew
+// after every change of the window. Zoom and paging go by the window's own
+// length: a wheel notch (120 units of angle, summed across events, so a
+// touchpad's small steps add up) and +/- make the window 0.75 or 4/3 times as
+// long, the wheel keeping the time under the pointer; Shift+wheel, a
+// horizontal wheel and PageUp/PageDown move it by its length, the arrows by a
+// tenth of it; Home and End go to the ends. Everything goes through the
+// pane's OnHScroll, so the bars always show where the window is.
+class CGraphInput : public QObject {
+public:
+    static constexpr int kNotch = 120;
+    static constexpr double kZoomIn = 0.75;
+    static constexpr double kZoomOut = 4.0 / 3.0;
+
+    explicit CGraphInput(CGraphPane& pane);
+
+    // Where the last screen drawing put the plot: in widget pixels, and in
+    // logical units with their size in pixels (no plot: an empty rectangle).
+    void SetScreenPlot(const QRect& device, double unitsPerPixel, const CxRect& logical);
+    // The hairline, when the pointer is over the plot.
+    void DrawHairline(QPainter& painter) const;
+    // After any change of the window: the readout at the hairline anew.
+    void WindowChanged();
+    // Another measurement: no wheel angle carries over.
+    void Reset();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool OnWheel(QWheelEvent& event);
+    bool OnKey(const QKeyEvent& event);
+    void Zoom(double factor);
+    void ZoomAroundPointer(double factor, int notches, double pointerX);
+    void ScrollByWindows(double windows);
+    void FollowPointer(const QPointF& pt);
+    void MoveCursor(int x);
+    bool OverPlot(double x) const;
+    double SecondsAtPixel(double x) const;
+    double SecondsPerPixel() const;
+
+    CGraphPane& m_pane;
+    QRect m_device;
+    double m_dUnitsPerPixel = 0;
+    CxRect m_logical;
+    int m_nCursorX = -1;
+    int m_nZoomAngle = 0;
+    int m_nPanAngle = 0;
+    // The time a run of wheel steps keeps under the pointer, taken once so
+    // that the bar's whole minutes do not add up over the steps; it holds
+    // while the window is the one the last step left.
+    struct Anchor {
+        double x = -1;
+        double seconds = 0;
+        CTimeEx from;
+        int zoomPos = 0;
+    } m_anchor;
+};

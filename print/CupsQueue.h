@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+// What a print queue says of itself before a job is sent to it. The print
+// system takes any job and only later, out of our sight, holds it (a stopped
+// queue) or throws it away (a queue that refuses jobs), so the print command
+// asks first.
+struct QueueReadiness {
+    enum class State { ready, stopped, refusing };
+    State state = State::ready;
+    std::string reason;  // the queue's own message, when it gives one
+};
+
+// The readiness of the named queue. Where the print system cannot be asked
+// (another platform, a queue it does not know), the queue counts as ready and
+// the print job itself reports what goes wrong.
+QueueReadiness ReadQueueReadiness(const std::string& queue);
