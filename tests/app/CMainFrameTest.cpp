@@ -602,6 +602,10 @@ TEST_F(MainFrameTest, MeasurementDataFileOpensTheImportWithThatFileChosen)
     ModalWatch<CInData> import([&named](CInData* dialog) {
         const auto* chosen = dialog->findChild<QLabel*>(QStringLiteral("chosenFile"));
         named = chosen && chosen->isVisible() ? chosen->text() : QString();
+        const QString pictures = qEnvironmentVariable("KVZ_PICTURES");
+        if (!pictures.isEmpty()) {
+            EXPECT_TRUE(dialog->grab().save(QDir(pictures).filePath(QStringLiteral("import-chosen-file.png"))));
+        }
         FindControl<QPushButton>(*dialog, 1)->click();
         dialog->reject();
     });
