@@ -6,6 +6,7 @@
 #include "store/KVZHints.h"
 #include "sheets/SheetFonts.h"
 #include "support/CFileFolders.h"
+#include "support/CxWorkProgress.h"
 #include "support/MessageBoxes.h"
 
 #include <QApplication>
@@ -189,9 +190,16 @@ bool CSheetPane::ExportCsvTo(const CxListCtrl& list, const QString& path, CsvEnc
     const CSheetModel* model = list.SheetModel();
     if (!model)
         return false;
+    // A million rows take seconds: the window keeps repainting and 中止 leaves
+    // no file behind (an old one as it was).
+    CxWorkProgress progress(this, QString::fromUtf8(kCsvProgressText), QStringLiteral("件"),
+                            model->List().RecordCount(model->Measure()));
     std::string message;
-    if (SaveSheetCsv(path.toStdString(), model->List(), model->Measure(), encoding, message) == CsvOutcome::written)
+    const CsvOutcome outcome = SaveSheetCsv(path.toStdString(), model->List(), model->Measure(), encoding, message,
+                                            [&progress](int done, int) { return progress.Step(done); });
+    if (outcome == CsvOutcome::written)
         return true;
-    MessageBoxes::ShowError(this, QString::fromStdString(message));
+    if (outcome != CsvOutcome::cancelled)
+        MessageBoxes::ShowError(this, QString::fromStdString(message));
     return false;
 }

@@ -41,6 +41,7 @@ public:
     static constexpr const char* kExportCommandText = "CSVファイルに出力(&C)...";
     static constexpr const char* kCsvFilterCp932 = "CSV (Shift_JIS) (*.csv)";
     static constexpr const char* kCsvFilterUtf8 = "CSV (UTF-8) (*.csv)";
+    static constexpr const char* kCsvProgressText = "CSVファイルに出力中...";
 
     void OnInitialUpdate() override;
     virtual void RefreshSheet() = 0;
