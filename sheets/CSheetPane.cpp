@@ -1,5 +1,6 @@
 #include "sheets/CSheetPane.h"
 
+#include "sheets/CSheetList.h"
 #include "sheets/CSheetModel.h"
 #include "sheets/CxListCtrl.h"
 #include "store/CKVZViewDoc.h"
