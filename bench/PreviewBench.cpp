@@ -9,10 +9,10 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <fstream>
 #include <memory>
 #include <string>
 
+#include "bench/ProcStatus.h"
 #include "bench/QtBenchMain.h"
 #include "graphs/CViewIntvalCtrl.h"
 #include "graphs/CViewIntvalGraph.h"
@@ -28,17 +28,6 @@
 namespace {
 
 constexpr int kRows = 100'000;
-
-long StatusKiB(const std::string& key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(key + ":", 0) == 0)
-            return std::stol(line.substr(key.size() + 1));
-    }
-    return 0;
-}
 
 // A recording of kRows rows a minute apart, an outage every 20,000 rows.
 std::shared_ptr<CMeasure> Recording()

@@ -9,12 +9,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "bench/ProcStatus.h"
 #include "bench/QtBenchMain.h"
 #include "dialogs/CDatTensou.h"
 #include "store/CKVZViewDoc.h"
@@ -23,17 +23,6 @@
 namespace {
 
 constexpr int kRows = 1'000'000;
-
-long StatusKiB(const std::string& key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(key + ":", 0) == 0)
-            return std::stol(line.substr(key.size() + 1));
-    }
-    return 0;
-}
 
 // The growth of the peak resident memory from now on (Linux: writing 5 to
 // clear_refs starts the peak afresh at the current size).
