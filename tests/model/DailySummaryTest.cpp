@@ -79,7 +79,8 @@ TEST(DailySummaryTest, DaysSplitAtMidnightAndSkipWhatIsNoLevel)
 TEST(DailySummaryTest, ValuesThatAreNoNumbersArePassedOver)
 {
     const auto m = Measure({{17, 1, 0, 0, std::nan(""), std::nan(""), std::nan("")}, {17, 2, 0, 0, 6, 5, 7}});
-    const CDayValues& d = CDailySummary::Of(*m).m_days.at(0);
+    const CDailySummary s = CDailySummary::Of(*m);
+    const CDayValues& d = s.m_days.at(0);
     EXPECT_DOUBLE_EQ(d.m_dMin[0], 5);
     EXPECT_DOUBLE_EQ(d.m_dMax[0], 7);
     EXPECT_DOUBLE_EQ(d.Mean(0), 6);
