@@ -16,7 +16,8 @@ RANKS = {
     "graphs": 4,
     "sheets": 5,
     "print": 6,
-    "app": 7, "tools": 7,
+    "compare": 7,
+    "app": 8, "tools": 8,
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
