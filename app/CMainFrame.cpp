@@ -4,6 +4,7 @@
 #include "app/CAppSettings.h"
 #include "app/AppLog.h"
 #include "app/CToolbarIcons.h"
+#include "compare/CCompareWindow.h"
 #include "graphs/CViewIntvalCtrl.h"
 #include "graphs/CViewIntvalGraph.h"
 #include "graphs/CViewTriggerCtrl.h"
@@ -78,6 +79,7 @@ const CommandText kCommands[] = {
     {ID_SETT_ENV, "環境設定(&E)...", "環境設定\n環境設定"},
     {ID_SET_SERIAL, "通信設定(&C)...", "通信設定\n通信設定"},
     {ID_DATA_TRANSFER, "データの取り込み(&R)", "データの取り込み\nデータの取り込み"},
+    {ID_DATA_COMPARE, "測定の比較(&M)...", "二つから四つの測定を一つの時間軸に重ねて比較\n測定の比較"},
     {ID_VIEW_INTV_GRAPH, "インターバルグラフ(&I)", "インターバルグラフ\nインターバルグラフ"},
     {ID_VIEW_INTV_SHEET, "インターバルシート(&H)", "インターバルシート\nインターバルシート"},
     {ID_VIEW_TRIG_GRAPH, "トリガーグラフ(&K)", "トリガーグラフ\nトリガーグラフ"},
@@ -95,7 +97,7 @@ const struct {
 } kMenus[] = {
     {"ファイル(&F)", {ID_DATA_IMPORT, ID_DATA_EXPORT, ID_FILE_EXPORT_CSV, 0, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
                       ID_FILE_PRINT_PDF, ID_FILE_PRINT_SETUP, 0, ID_APP_EXIT}, false},
-    {"データ(&D)", {ID_DATA_TRANSFER, 0, ID_CUSTOMER_INFO}, false},
+    {"データ(&D)", {ID_DATA_TRANSFER, 0, ID_CUSTOMER_INFO, 0, ID_DATA_COMPARE}, false},
     {"表示(&V)", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0, ID_VIEW_INTV_GRAPH, ID_VIEW_INTV_SHEET,
                   ID_VIEW_TRIG_GRAPH, ID_VIEW_TRIG_SHEET}, true},
     {"設定(&S)", {ID_SETT_ENV, ID_SET_SERIAL}, false},
@@ -104,7 +106,7 @@ const struct {
 
 const int kToolBar[] = {ID_FILE_PRINT, 0, ID_CUSTOMER_INFO, ID_SETT_ENV, 0, ID_DATA_TRANSFER, 0,
                         ID_VIEW_INTV_GRAPH, ID_VIEW_INTV_SHEET, ID_VIEW_TRIG_GRAPH, ID_VIEW_TRIG_SHEET, 0,
-                        ID_APP_ABOUT};
+                        ID_DATA_COMPARE, 0, ID_APP_ABOUT};
 
 // Commands opened by dialogs that are installed from outside the frame.
 const int kDialogCommands[] = {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_PDF, ID_DATA_IMPORT,
@@ -197,6 +199,7 @@ void CMainFrame::CreateActions()
     connect(Action(ID_APP_ABOUT), &QAction::triggered, this, &CMainFrame::OnAppAbout);
     connect(Action(ID_DATA_TRANSFER), &QAction::triggered, this, &CMainFrame::OnDataTransfer);
     connect(Action(ID_FILE_EXPORT_CSV), &QAction::triggered, this, &CMainFrame::OnExportCsv);
+    connect(Action(ID_DATA_COMPARE), &QAction::triggered, this, &CMainFrame::OnCompare);
 }
 
 void CMainFrame::CreateMenus()
@@ -442,6 +445,8 @@ void CMainFrame::RefreshDialogBar()
         m_cmbCustomer->addItem(Utf8(customers.GetAt(i).m_strName));
     m_cmbCustomer->setCurrentIndex(customers.GetCount() > 0 ? 0 : -1);
     OnSelChangeCustomer();
+    if (m_compareWindow)
+        m_compareWindow->StoreChanged();
 }
 
 void CMainFrame::OnSelChangeCustomer()
@@ -484,6 +489,40 @@ void CMainFrame::OnShow()
         m_doc.m_strChName[ch] = chosenName.m_strChName[ch];
     m_doc.UpdateAllViews(nullptr, KVZHint::kShow);
     UpdateCommandStates();
+}
+
+bool CMainFrame::ShowMeasurement(const QString& customer, const QString& measName, const CTimeEx& start)
+{
+    const int c = m_cmbCustomer->findText(customer);
+    if (c < 0)
+        return false;
+    m_cmbCustomer->setCurrentIndex(c);
+    OnSelChangeCustomer();
+    const int n = m_cmbMeasName->findText(measName);
+    if (n < 0)
+        return false;
+    m_cmbMeasName->setCurrentIndex(n);
+    OnSelChangeMeasName();
+    const CMeasures* measures = m_doc.MeasNameAt(c, n);
+    int found = 0;
+    const int m = measures ? measures->Find(start, &found) : 0;
+    if (!found)
+        return false;
+    m_cmbMeasure->setCurrentIndex(m);
+    OnShow();
+    return true;
+}
+
+void CMainFrame::OnCompare()
+{
+    if (!m_compareWindow) {
+        m_compareWindow = new CCompareWindow(m_doc, this);
+        m_compareWindow->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_compareWindow, &CCompareWindow::ShowRequested, this, &CMainFrame::ShowMeasurement);
+    }
+    m_compareWindow->show();
+    m_compareWindow->raise();
+    m_compareWindow->activateWindow();
 }
 
 void CMainFrame::OnDataTransfer()

@@ -2,12 +2,15 @@
 #include "app/CommandIds.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <map>
 #include <memory>
 
+class CCompareWindow;
 class CGraphPane;
+class CTimeEx;
 class CKVZViewDoc;
 class CKVZViewView;
 class CSheetPane;
@@ -40,6 +43,12 @@ public:
     void OnSelChangeCustomer();
     void OnSelChangeMeasName();
     void OnShow();
+    // The dialog bar set to a recording, then 表示; false (nothing changed
+    // but the lists) when the store has no such recording.
+    bool ShowMeasurement(const QString& customer, const QString& measName, const CTimeEx& start);
+    // 測定の比較: opens the window, or brings the open one to the front.
+    void OnCompare();
+    CCompareWindow* CompareWindow() const { return m_compareWindow; }
     void OnDataTransfer();
     // A file handed to the viewer (command line, drop, second start, 開く),
     // told apart by its first bytes: a store file is merged into the store
@@ -120,4 +129,5 @@ private:
     ST_SplitterWnd* m_wndSplitter = nullptr;
     CKVZViewView* m_pPrintView = nullptr;
     bool m_bInitialUpdateDone = false;
+    QPointer<CCompareWindow> m_compareWindow;
 };

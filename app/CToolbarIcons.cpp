@@ -98,6 +98,16 @@ void TriggerGraph(QPainter& p)
     p.fillRect(11, 8, 3, 6, Qt::blue);
 }
 
+// Two recordings over each other on one axis.
+void Compare(QPainter& p)
+{
+    Axes(p);
+    p.setPen(QPen(QColor(0, 70, 180), 1));
+    p.drawPolyline(QPolygon({QPoint(2, 9), QPoint(5, 6), QPoint(8, 8), QPoint(11, 4), QPoint(14, 5)}));
+    p.setPen(QPen(QColor(220, 70, 0), 1));
+    p.drawPolyline(QPolygon({QPoint(2, 12), QPoint(5, 10), QPoint(8, 11), QPoint(11, 8), QPoint(14, 9)}));
+}
+
 void About(QPainter& p)
 {
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -124,6 +134,7 @@ QIcon ToolbarIcon(int commandId)
     case ID_VIEW_INTV_SHEET: return Draw([](QPainter& p) { Sheet(p, Qt::red); });
     case ID_VIEW_TRIG_GRAPH: return Draw(TriggerGraph);
     case ID_VIEW_TRIG_SHEET: return Draw([](QPainter& p) { Sheet(p, Qt::blue); });
+    case ID_DATA_COMPARE: return Draw(Compare);
     case ID_APP_ABOUT: return Draw(About);
     default: return QIcon();
     }

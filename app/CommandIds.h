@@ -24,5 +24,6 @@ enum CommandId : int {
     ID_DATA_IMPORT = 32803,
     ID_FILE_EXPORT_CSV = 32805,
     ID_FILE_PRINT_PDF = 32806,
+    ID_DATA_COMPARE = 32807,
     ID_SHOW = 1003,
 };

@@ -86,11 +86,7 @@ void CGraphPane::OnUpdate(IKVZView*, std::uint32_t hint, void* object)
 {
     const std::uint32_t action = KVZHint::Action(hint);
     if (action == KVZHint::kShow) {
-        LoadTimeRange();
-        ResetBars();
-        OnShowMeasure();
-        m_input.Reset();
-        InvalidateAll();
+        Reload();
     } else if (action == m_rangeHint) {
         m_graph.m_nRange = static_cast<int>(KVZHint::Value(hint));
         InvalidateGraph();
@@ -100,6 +96,15 @@ void CGraphPane::OnUpdate(IKVZView*, std::uint32_t hint, void* object)
     } else if (action == KVZHint::kRefresh) {
         InvalidateAll();
     }
+}
+
+void CGraphPane::Reload()
+{
+    LoadTimeRange();
+    ResetBars();
+    OnShowMeasure();
+    m_input.Reset();
+    InvalidateAll();
 }
 
 void CGraphPane::ResetBars()

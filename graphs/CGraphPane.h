@@ -71,6 +71,10 @@ protected:
     virtual void DrawData() = 0;
     // Hint 101 after the span is loaded.
     virtual void OnShowMeasure() {}
+    // What hint 101 does: the span anew, the whole of it in the window.
+    void Reload();
+    // Everything drawn anew.
+    void InvalidateAll();
 
     CxLogFont LegendFont() const;
     QColor LineColour(int ch) const;
@@ -90,7 +94,6 @@ private:
     void ResetBars();
     void SetBarRange(QScrollBar* bar, int minimum, int maximum, int pageStep);
     void InvalidateGraph();
-    void InvalidateAll();
     void RenderCache();
     void DrawInMargins(CxDC& dc, CxRect rc);
 

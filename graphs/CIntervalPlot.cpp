@@ -19,8 +19,8 @@ constexpr int kSnapRowsPerColumn = 64;
 } // namespace
 
 CIntervalPlot::CIntervalPlot(CxDC& dc, const CTimeGraph& graph, const CIntervals& rows,
-                             const CIntervalPyramid& pyramid, Path path)
-    : m_dc(dc), m_graph(graph), m_rows(rows), m_pyramid(pyramid)
+                             const CIntervalPyramid& pyramid, Path path, int32_t offsetSec)
+    : m_dc(dc), m_graph(graph), m_rows(rows), m_pyramid(pyramid), m_nOffsetSec(offsetSec)
 {
     FindRows();
     const int columns = m_dc.LPtoDP(m_graph.m_rcPlot).width();
@@ -36,16 +36,22 @@ CIntervalPlot::CIntervalPlot(CxDC& dc, const CTimeGraph& graph, const CIntervals
 void CIntervalPlot::FindRows()
 {
     int found = 0;
-    m_nFirst = m_rows.Find(m_graph.m_tmFrom, &found);
+    const CTimeSpanEx offset = CTimeSpanEx::FromSeconds(m_nOffsetSec);
+    m_nFirst = m_rows.Find(m_graph.m_tmFrom - offset, &found);
     if (!found && m_nFirst > 0)
         --m_nFirst;
-    const int end = m_rows.Find(m_graph.m_tmTo, &found);
+    const int end = m_rows.Find(m_graph.m_tmTo - offset, &found);
     m_nLast = std::min(m_rows.GetSize(), end + (found ? 2 : 1));
+}
+
+int32_t CIntervalPlot::SecondsOfRow(const CInterval& row) const
+{
+    return CTimeGraph::TimeToSeconds(row.m_tm) + m_nOffsetSec;
 }
 
 int CIntervalPlot::XOfRow(int row) const
 {
-    return m_graph.X(m_rows.GetAt(row).m_tm);
+    return m_graph.XOfSeconds(SecondsOfRow(m_rows.GetAt(row)));
 }
 
 int CIntervalPlot::DeviceColumn(int x) const
@@ -141,36 +147,60 @@ CIntervalPlot::Order CIntervalPlot::OrderFor(Order order) const
 
 void CIntervalPlot::Draw(std::span<const Channel> channels, Order order)
 {
-    if (m_bColumns) {
-        DrawColumns(channels, OrderFor(order));
-        return;
-    }
-    if (OrderFor(order) == Order::PerChannel) {
+    if (OrderFor(order) == Order::LinesLast) {
+        DrawMarks(channels);
+        DrawLines(channels);
+    } else if (m_bColumns) {
+        DrawColumns(channels);
+    } else {
         for (const Channel& c : channels) {
-            ExactLine(c.ch, c.line);
+            ExactLine(c);
             ExactMarkPasses(c);
         }
+    }
+}
+
+// The bands of every pass are worked out first and drawn only where no later
+// band covers them (bands of one slot hide what they cover entirely), so
+// each plot pixel is filled about once however many channels overlap.
+void CIntervalPlot::DrawMarks(std::span<const Channel> channels)
+{
+    if (!m_bColumns) {
+        for (const Channel& c : channels)
+            ExactMarkPasses(c);
         return;
     }
-    for (const Channel& c : channels)
-        ExactMarkPasses(c);
-    for (const Channel& c : channels)
-        ExactLine(c.ch, c.line);
+    std::vector<std::size_t> lineBefore;
+    std::vector<BandPass> passes = ColumnPasses(channels, lineBefore);
+    HideCoveredBands(passes);
+    for (const BandPass& pass : passes)
+        FillBands(pass.colour, pass.visible);
+}
+
+void CIntervalPlot::DrawLines(std::span<const Channel> channels)
+{
+    for (const Channel& c : channels) {
+        if (m_bColumns)
+            ColumnLine(c.ch, c.line, Envelopes(c.ch, kPresent));
+        else
+            ExactLine(c);
+    }
 }
 
 void CIntervalPlot::ExactMarkPasses(const Channel& c)
 {
-    ExactDots(c.ch, c.line);
+    if (c.dots)
+        ExactDots(c.ch, BandColour(c));
     if (c.minMarks)
         ExactMarks(c.ch, c.mark, kMinimum);
     if (c.maxMarks)
         ExactMarks(c.ch, c.mark, kMaximum);
 }
 
-// The bands of every pass are worked out first and drawn only where no later
-// band covers them (bands of one slot hide what they cover entirely), so
-// each plot pixel is filled about once however many channels overlap.
-void CIntervalPlot::DrawColumns(std::span<const Channel> channels, Order order)
+// The band passes of the channels in order; lineBefore: where each channel's
+// passes begin.
+std::vector<CIntervalPlot::BandPass> CIntervalPlot::ColumnPasses(std::span<const Channel> channels,
+                                                                 std::vector<std::size_t>& lineBefore)
 {
     const MarkShape dot{kDotHalf + PenHalf(kDotPen), true};
     const MarkShape triangle{kMarkHalf + PenHalf(kMarkPen), false};
@@ -179,31 +209,30 @@ void CIntervalPlot::DrawColumns(std::span<const Channel> channels, Order order)
     const auto addPass = [&](int ch, int field, const QColor& colour, const MarkShape& shape) {
         passes.push_back({colour, ColumnBands(Envelopes(ch, field), shape), {}});
     };
-    // Where each channel's line goes among the passes (per channel: first).
-    std::vector<std::size_t> lineBefore;
+    lineBefore.clear();
     for (const Channel& c : channels) {
         lineBefore.push_back(passes.size());
-        addPass(c.ch, kPresent, c.line, dot);
+        addPass(c.ch, kPresent, BandColour(c), dot);
         if (c.minMarks)
             addPass(c.ch, kMinimum, c.mark, triangle);
         if (c.maxMarks)
             addPass(c.ch, kMaximum, c.mark, disc);
     }
-    if (order == Order::PerChannel) {
-        // Lines lie between the bands: each pass is drawn whole, in order.
-        for (std::size_t i = 0; i < channels.size(); ++i) {
-            ColumnLine(channels[i].ch, channels[i].line, Envelopes(channels[i].ch, kPresent));
-            const std::size_t end = i + 1 < channels.size() ? lineBefore[i + 1] : passes.size();
-            for (std::size_t p = lineBefore[i]; p < end; ++p)
-                FillBands(passes[p].colour, passes[p].bands);
-        }
-        return;
+    return passes;
+}
+
+// Each channel's line lies under its own bands and over the earlier
+// channels': each pass is drawn whole, in order.
+void CIntervalPlot::DrawColumns(std::span<const Channel> channels)
+{
+    std::vector<std::size_t> lineBefore;
+    const std::vector<BandPass> passes = ColumnPasses(channels, lineBefore);
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        ColumnLine(channels[i].ch, channels[i].line, Envelopes(channels[i].ch, kPresent));
+        const std::size_t end = i + 1 < channels.size() ? lineBefore[i + 1] : passes.size();
+        for (std::size_t p = lineBefore[i]; p < end; ++p)
+            FillBands(passes[p].colour, passes[p].bands);
     }
-    HideCoveredBands(passes);
-    for (const BandPass& pass : passes)
-        FillBands(pass.colour, pass.visible);
-    for (const Channel& c : channels)
-        ColumnLine(c.ch, c.line, Envelopes(c.ch, kPresent));
 }
 
 // From the last pass back to the first, each band keeps only the parts of it
@@ -267,9 +296,10 @@ void CIntervalPlot::FillBands(const QColor& colour, const std::vector<Band>& ban
 // (CIntervalPyramid::BreaksBetween) breaks the line. On a device finer than
 // the logical unit (a printer) the points keep their fractions, so traces do
 // not snap to the 0.1 mm grid; elsewhere they are the mapping's whole units.
-void CIntervalPlot::ExactLine(int ch, const QColor& colour)
+void CIntervalPlot::ExactLine(const Channel& c)
 {
-    XGDI::CDrawPen pen(m_dc, colour, kLinePen);
+    const int ch = c.ch;
+    XGDI::CDrawPen pen(m_dc, c.line, kLinePen, c.style);
     const bool fine = m_dc.DevicePixelsPerUnitX() > 1.0;
     const CxRect& plot = m_graph.m_rcPlot;
     std::vector<CxPointF> offsets;  // from (L, B)
@@ -295,7 +325,7 @@ void CIntervalPlot::ExactLine(int ch, const QColor& colour)
             lift();
         if (!IsValueRow(row) || !std::isfinite(row.m_dCur[ch]))
             continue;
-        const int32_t seconds = CTimeGraph::TimeToSeconds(row.m_tm);
+        const int32_t seconds = SecondsOfRow(row);
         offsets.push_back({static_cast<double>(seconds - int64_t{m_graph.m_nFromSec}) * m_graph.m_dXScale,
                            row.m_dCur[ch] * m_graph.m_dYScale});
     }
@@ -317,7 +347,7 @@ const std::vector<CxPoint>& CIntervalPlot::MarkCentres(int ch, int field)
         const CInterval& row = m_rows.GetAt(i);
         const double value = FieldValue(row, ch, field);
         if (IsValueRow(row) && std::isfinite(value))
-            m_centres.push_back({m_graph.X(row.m_tm), m_graph.Y(value)});
+            m_centres.push_back({m_graph.XOfSeconds(SecondsOfRow(row)), m_graph.Y(value)});
     }
     return m_centres;
 }

@@ -32,11 +32,20 @@ public:
         QColor mark;
         bool minMarks;
         bool maxMarks;
+        // The line's pen where every row is drawn as it is.
+        CxPenStyle style = CxPenStyle::Solid;
+        // Whether rows drawn as they are get a dot on their present value.
+        bool dots = true;
+        // The dots, and where rows share columns the band of present values;
+        // not valid: the line's colour.
+        QColor band = QColor();
     };
 
     // The rows in the window of graph (which has just computed its scales).
+    // offsetSec: seconds added to every row's time to place it on the axis
+    // (rows of several recordings on one axis).
     CIntervalPlot(CxDC& dc, const CTimeGraph& graph, const CIntervals& rows, const CIntervalPyramid& pyramid,
-                  Path path = Path::Auto);
+                  Path path = Path::Auto, int32_t offsetSec = 0);
 
     bool ByColumns() const { return m_bColumns; }
     // Outage and recovery rows carry no values to plot.
@@ -44,6 +53,11 @@ public:
     // Lines, dots, minimum and maximum marks of the channels, later channels
     // over earlier ones.
     void Draw(std::span<const Channel> channels, Order order = Order::Auto);
+    // Draw with every line last, in two halves, so that the lines of several
+    // plots can lie over all of their marks: first every plot's marks (dots,
+    // bands, minimum and maximum marks), then every plot's lines.
+    void DrawMarks(std::span<const Channel> channels);
+    void DrawLines(std::span<const Channel> channels);
 
 private:
     // Rows [first, last) whose points fall on one device column, drawn at
@@ -86,16 +100,19 @@ private:
     void BuildColumns();
     void BuildSlots();
     double PenHalf(int width) const;
+    int32_t SecondsOfRow(const CInterval& row) const;
     int XOfRow(int row) const;
+    static QColor BandColour(const Channel& c) { return c.band.isValid() ? c.band : c.line; }
     int DeviceColumn(int x) const;
     static double FieldValue(const CInterval& row, int ch, int field);
 
     Order OrderFor(Order order) const;
     void ExactMarkPasses(const Channel& c);
-    void DrawColumns(std::span<const Channel> channels, Order order);
+    void DrawColumns(std::span<const Channel> channels);
+    std::vector<BandPass> ColumnPasses(std::span<const Channel> channels, std::vector<std::size_t>& lineBefore);
     void HideCoveredBands(std::vector<BandPass>& passes) const;
     void FillBands(const QColor& colour, const std::vector<Band>& bands);
-    void ExactLine(int ch, const QColor& colour);
+    void ExactLine(const Channel& c);
     void ExactDots(int ch, const QColor& colour);
     void ExactMarks(int ch, const QColor& colour, int field);
     const std::vector<CxPoint>& MarkCentres(int ch, int field);
@@ -108,6 +125,7 @@ private:
     const CTimeGraph& m_graph;
     const CIntervals& m_rows;
     const CIntervalPyramid& m_pyramid;
+    int32_t m_nOffsetSec = 0;
     int m_nFirst = 0;
     int m_nLast = 0;
     bool m_bColumns = false;

@@ -30,6 +30,11 @@ int32_t FloorMod(int64_t a, int32_t b)
     return static_cast<int32_t>(r < 0 ? r + b : r);
 }
 
+int64_t FloorDiv(int64_t a, int32_t b)
+{
+    return (a - FloorMod(a, b)) / b;
+}
+
 // Rounds a day count to whole seconds, half a second away from zero.
 int64_t DaysToSeconds(double days)
 {
@@ -250,8 +255,9 @@ void CTimeGraph::DrawTimeAxis()
     if (w <= 0)
         return;
     const auto [L, T, R, B] = m_rcPlot;
+    DrawAxisCaption();
     if (w >= kDateRowFrom) {
-        DrawTicks(DrawDateRow(w));
+        DrawTicks(m_labels == TimeLabels::Elapsed ? DrawElapsedDayRow(w) : DrawDateRow(w));
         return;
     }
     {
@@ -261,6 +267,47 @@ void CTimeGraph::DrawTimeAxis()
     }
     DrawHourRow(w);
     DrawMinuteRow(w, static_cast<double>(R - L) / w);
+}
+
+int32_t CTimeGraph::LabelOrigin() const
+{
+    return m_labels == TimeLabels::Elapsed ? m_nElapsedOriginSec : 0;
+}
+
+void CTimeGraph::DrawAxisCaption()
+{
+    if (m_strAxisCaption.empty())
+        return;
+    CxDC& dc = *m_pDC;
+    XGDI::CDrawFont font(dc, XGDI::MakeLogFont(kGothic, 90, dc, false));
+    CxRect rc{m_rcPlot.right + 20, m_rcPlot.bottom - 65, m_rcPlot.right + 160, m_rcPlot.bottom - 115};
+    dc.DrawText(m_strAxisCaption, rc, CxDT::Left | CxDT::VCenter | CxDT::SingleLine);
+}
+
+// The label of the hour starting `hour` seconds after the epoch.
+std::string CTimeGraph::HourLabel(int32_t hour, bool first, bool dayAtMidnight) const
+{
+    const int64_t since = int64_t{hour} - LabelOrigin();
+    const auto hourOfDay = static_cast<int>(FloorMod(since, kDaySeconds) / kSecondsPerHour);
+    char text[48];
+    if (m_labels == TimeLabels::Elapsed) {
+        const auto day = static_cast<long long>(FloorDiv(since, kDaySeconds));
+        if (first)
+            std::snprintf(text, sizeof text, "%lld日%2d時", day, hourOfDay);
+        else if (dayAtMidnight && hourOfDay == 0)
+            std::snprintf(text, sizeof text, "%lld日", day);
+        else
+            std::snprintf(text, sizeof text, "%2d時", hourOfDay);
+        return text;
+    }
+    const CTimeEx h = TimeAtSeconds(hour);
+    if (first)
+        std::snprintf(text, sizeof text, "%d月%d日%2d時", h.GetMonth(), h.GetDay(), h.GetHour());
+    else if (dayAtMidnight && hourOfDay == 0)
+        std::snprintf(text, sizeof text, "%d日", h.GetDay());
+    else
+        std::snprintf(text, sizeof text, "%2d時", hourOfDay);
+    return text;
 }
 
 // Hour labels are thinned by measured width; from two days on they keep to
@@ -284,11 +331,10 @@ void CTimeGraph::DrawHourRow(int32_t windowSec)
     CxDC& dc = *m_pDC;
     const auto [L, T, R, B] = m_rcPlot;
     XGDI::CDrawFont font(dc, XGDI::MakeLogFont(kGothic, 100, dc, false));
-    CTimeEx start = m_tmFrom;
-    SetToHour(start, m_tmFrom.GetHour());
-    // Hours are counted in seconds from here on: the graph's clock has no
-    // daylight saving, so every hour is 3600 seconds.
-    int32_t hour = TimeToSeconds(start);
+    // Hours are counted in seconds: the graph's clock has no daylight
+    // saving, so every hour is 3600 seconds from the epoch's midnight.
+    const int32_t origin = LabelOrigin();
+    auto hour = static_cast<int32_t>(origin + FloorDiv(int64_t{m_nFromSec} - origin, kSecondsPerHour) * kSecondsPerHour);
     const int32_t end = m_nFromSec + windowSec;
     bool centre = true;
     if (hour + kSecondsPerHour < end) {
@@ -304,19 +350,10 @@ void CTimeGraph::DrawHourRow(int32_t windowSec)
     bool first = true;
     int lastRight = -1;
     do {
-        const int32_t hourOfDay = (hour / kSecondsPerHour) % 24;
+        const int32_t hourOfDay = FloorMod(int64_t{hour} - origin, kDaySeconds) / kSecondsPerHour;
         const int x = std::max(XOfSeconds(hour), L);
-        if ((first || hourOfDay % stride == 0) && (lastRight == -1 || x > lastRight)) {
-            char text[48];
-            const CTimeEx h = TimeAtSeconds(hour);
-            if (first)
-                std::snprintf(text, sizeof text, "%d月%d日%2d時", h.GetMonth(), h.GetDay(), h.GetHour());
-            else if (dayAtMidnight && hourOfDay == 0)
-                std::snprintf(text, sizeof text, "%d日", h.GetDay());
-            else
-                std::snprintf(text, sizeof text, "%2d時", static_cast<int>(hourOfDay));
-            lastRight = DrawRowLabel(text, x, centre, first, lastRight);
-        }
+        if ((first || hourOfDay % stride == 0) && (lastRight == -1 || x > lastRight))
+            lastRight = DrawRowLabel(HourLabel(hour, first, dayAtMidnight).c_str(), x, centre, first, lastRight);
         hour += kSecondsPerHour;
         centre = false;
         first = false;
@@ -447,6 +484,41 @@ std::vector<int32_t> CTimeGraph::DrawDateRow(int32_t windowSec)
     return ticks;
 }
 
+// From ten days on, elapsed time: ticks on whole days since the origin, every
+// 1, 2, 5, 10 … days (the first step whose labels fit), each named "%d日".
+std::vector<int32_t> CTimeGraph::DrawElapsedDayRow(int32_t windowSec)
+{
+    CxDC& dc = *m_pDC;
+    const int L = m_rcPlot.left;
+    XGDI::CDrawFont font(dc, XGDI::MakeLogFont(kGothic, 100, dc, false));
+    const int wide = dc.GetTextExtent("9999日").cx + kLabelGap;
+    int32_t step = 1000;
+    for (const int32_t days : {1, 2, 5, 10, 20, 50, 100, 200, 500}) {
+        if (XOfSeconds(m_nFromSec + days * kDaySeconds) - L > wide) {
+            step = days;
+            break;
+        }
+    }
+    const int32_t origin = LabelOrigin();
+    const int64_t from = int64_t{m_nFromSec} - origin;
+    const int64_t end = from + windowSec;
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld日", static_cast<long long>(FloorDiv(from, kDaySeconds)));
+    int lastRight = DrawRowLabel(text, L, false, true, -1);
+    std::vector<int32_t> ticks;
+    const int64_t stepSec = int64_t{step} * kDaySeconds;
+    for (int64_t t = (FloorDiv(from, static_cast<int32_t>(stepSec)) + 1) * stepSec; t < end; t += stepSec) {
+        const auto tick = static_cast<int32_t>(t + origin);
+        ticks.push_back(tick);
+        const int x = XOfSeconds(tick);
+        if (x <= lastRight)
+            continue;
+        std::snprintf(text, sizeof text, "%lld日", static_cast<long long>(t / kDaySeconds));
+        lastRight = DrawRowLabel(text, x, false, false, lastRight);
+    }
+    return ticks;
+}
+
 // The minute row of the date row: ticks at both ends and on the calendar
 // ticks, without numbers.
 void CTimeGraph::DrawTicks(const std::vector<int32_t>& ticks)
@@ -463,7 +535,8 @@ void CTimeGraph::DrawMinuteRow(int32_t windowSec, double xs)
     CxDC& dc = *m_pDC;
     const auto [L, T, R, B] = m_rcPlot;
     XGDI::CDrawFont font(dc, XGDI::MakeLogFont(kCentury, 100, dc, false));
-    const int fromMinute = m_tmFrom.GetMinute();
+    const int32_t origin = LabelOrigin();
+    const int fromMinute = FloorMod(int64_t{m_nFromSec} - origin, kSecondsPerHour) / 60;
     std::vector<CxSegment> ticks{MinuteTick(L), MinuteTick(R)};
     char text[16];
     std::snprintf(text, sizeof text, "%d", fromMinute);
@@ -477,12 +550,12 @@ void CTimeGraph::DrawMinuteRow(int32_t windowSec, double xs)
     // their rounded x (a tick on the window's end can land a unit short of
     // R): the right end has its tick already and carries no minute number.
     // The loop ends on a plot without width too.
-    for (int64_t k = -FloorMod(m_nFromSec, s); k < windowSec; k += s) {
+    for (int64_t k = -FloorMod(int64_t{m_nFromSec} - origin, s); k < windowSec; k += s) {
         if (k <= 0)
             continue;
         const double x = L + static_cast<double>(k) * xs;
         ticks.push_back(MinuteTick(static_cast<int>(x)));
-        const int minute = FloorMod(m_nFromSec + k, kSecondsPerHour) / 60;
+        const int minute = FloorMod(m_nFromSec + k - origin, kSecondsPerHour) / 60;
         if (minute == lastMinute || minute == fromMinute)
             continue;
         if ((lastX == -1 || x - lastX > 20) && x - L > 30) {

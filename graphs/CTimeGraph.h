@@ -4,6 +4,7 @@
 #include "support/XGDI.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The part both time graphs share: the plot rectangle, the data's time span,
@@ -14,6 +15,10 @@ class CTimeGraph {
 public:
     static constexpr int kScrollCap = 30000;      // longest time bar, in positions
     static constexpr int kMaxZoomSteps = 1000;
+    // What the time axis names: the clock and the calendar, or the days and
+    // hours elapsed since m_nElapsedOriginSec ("0日 0時", "3時", "1日";
+    // from ten days on day numbers).
+    enum class TimeLabels { Clock, Elapsed };
 
     CTimeGraph();
 
@@ -86,6 +91,11 @@ public:
     // integer types and the painter handle however far off the plot it lies.
     static int Trunc(double v);
 
+    TimeLabels m_labels = TimeLabels::Clock;
+    int32_t m_nElapsedOriginSec = 0;
+    // A word beside the time axis, right of its hour row (none when empty).
+    std::string m_strAxisCaption;
+
     CxDC* m_pDC = nullptr;  // while DrawGraph runs
     CxRect m_rcPlot;
     int m_nRange = 50;
@@ -104,6 +114,12 @@ public:
 
 private:
     QRect DataClip() const;
+    // Where hours and days of the labels count from: the epoch (a midnight)
+    // on the clock, the origin of elapsed time otherwise.
+    int32_t LabelOrigin() const;
+    std::string HourLabel(int32_t hour, bool first, bool dayAtMidnight) const;
+    std::vector<int32_t> DrawElapsedDayRow(int32_t windowSec);
+    void DrawAxisCaption();
     void DrawHourRow(int32_t windowSec);
     int32_t HourStride(int32_t windowSec);
     int DrawRowLabel(const char* text, int x, bool centre, bool first, int lastRight);

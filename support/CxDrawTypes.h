@@ -19,7 +19,8 @@ struct CxLogFont {
     friend bool operator==(const CxLogFont&, const CxLogFont&) = default;
 };
 
-enum class CxPenStyle { Solid, Dot, Null };
+// Dash, DashDot and DashDotDot tell lines of one colour apart.
+enum class CxPenStyle { Solid, Dot, Null, Dash, DashDot, DashDotDot };
 
 // width 0 or 1 device pixel draws the thinnest line the device has.
 struct CxPen {

@@ -57,10 +57,16 @@ QPaintDevice& CxPainterDC::MeasureDevice()
 QPen CxPainterDC::DevicePen(const CxPen& pen) const
 {
     const int width = std::max(1, static_cast<int>(std::lround(pen.width * DevicePixelsPerUnitX())));
-    if (pen.style == CxPenStyle::Null)
-        return QPen(Qt::NoPen);
-    return QPen(pen.colour, width, pen.style == CxPenStyle::Dot ? Qt::DotLine : Qt::SolidLine,
-                width > 1 ? Qt::RoundCap : Qt::FlatCap, Qt::RoundJoin);
+    Qt::PenStyle style = Qt::SolidLine;
+    switch (pen.style) {
+    case CxPenStyle::Null: return QPen(Qt::NoPen);
+    case CxPenStyle::Dot: style = Qt::DotLine; break;
+    case CxPenStyle::Dash: style = Qt::DashLine; break;
+    case CxPenStyle::DashDot: style = Qt::DashDotLine; break;
+    case CxPenStyle::DashDotDot: style = Qt::DashDotDotLine; break;
+    case CxPenStyle::Solid: break;
+    }
+    return QPen(pen.colour, width, style, width > 1 ? Qt::RoundCap : Qt::FlatCap, Qt::RoundJoin);
 }
 
 void CxPainterDC::UsePen(const CxPen& pen)

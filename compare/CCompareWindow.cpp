@@ -1,0 +1,164 @@
+#include "compare/CCompareWindow.h"
+
+#include "compare/CCompareBar.h"
+#include "compare/CCompareGraph.h"
+#include "store/CKVZViewDoc.h"
+
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+CCompareWindow::CCompareWindow(CKVZViewDoc& doc, QWidget* parent) : QWidget(parent, Qt::Window), m_doc(doc)
+{
+    setWindowTitle(QString::fromUtf8(kTitle));
+    setObjectName(QStringLiteral("CompareWindow"));
+    resize(1100, 760);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    m_tabs = new QTabWidget(this);
+    layout->addWidget(m_tabs);
+
+    auto* page = new QWidget(m_tabs);
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(2);
+    m_bar = new CCompareBar(m_doc.m_customers, page);
+    m_graph = new CCompareGraph(m_doc, page);
+    m_lblReadout = new QLabel(page);
+    m_lblReadout->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    pageLayout->addWidget(m_bar);
+    pageLayout->addWidget(m_graph, 1);
+    pageLayout->addWidget(m_lblReadout);
+    m_tabs->addTab(page, QString::fromUtf8(kCompareTab));
+
+    connect(m_graph, &CCompareGraph::StatusText, m_lblReadout, &QLabel::setText);
+    connect(m_bar, &CCompareBar::RowChosen, this, &CCompareWindow::OnRowChosen);
+    connect(m_bar, &CCompareBar::AddRequested, this, &CCompareWindow::OnAddRow);
+    connect(m_bar, &CCompareBar::RemoveRequested, this, &CCompareWindow::OnRemoveRow);
+    connect(m_bar, &CCompareBar::ChannelsChanged, this, &CCompareWindow::OnChannels);
+    connect(m_bar, &CCompareBar::AlignChanged, this, &CCompareWindow::OnAlign);
+
+    const CMeasure& shown = m_doc.ShownMeasure();
+    for (const CCompareChoice& choice :
+         DefaultCompareChoices(m_doc.m_customers, m_doc.m_strCustomer, m_doc.m_strMeasName, shown.m_tmStart)) {
+        if (auto entry = CCompareSet::Resolve(m_doc.m_customers, choice)) {
+            m_entries.push_back(std::move(*entry));
+            m_bar->AddRow(choice);
+        }
+    }
+    // The shown measurement's channels; all that are in use when it is not
+    // among the chosen.
+    unsigned checked = ~0u;
+    if (!m_entries.empty() && shown.m_tmStart.IsValid() && m_entries.front().choice.start == shown.m_tmStart) {
+        checked = 0;
+        for (int ch = 0; ch < CCompareSet::kChannels; ++ch) {
+            if (shown.m_bChUse[ch])
+                checked |= 1u << ch;
+        }
+    }
+    UpdateChannelBoxes(checked);
+    Apply();
+    m_strPlace = Customer() + '\n' + MeasName();
+}
+
+const CCompareSet& CCompareWindow::Set() const
+{
+    return m_graph->CompareSet();
+}
+
+std::string CCompareWindow::Customer() const
+{
+    return m_entries.empty() ? std::string() : m_entries.front().choice.customer;
+}
+
+std::string CCompareWindow::MeasName() const
+{
+    return m_entries.empty() ? std::string() : m_entries.front().choice.measName;
+}
+
+void CCompareWindow::UpdateChannelBoxes(unsigned checked)
+{
+    CCompareSet set;
+    set.SetEntries(m_entries);
+    m_bar->SetChannels(set.EnabledChannels(), checked);
+}
+
+void CCompareWindow::Apply()
+{
+    CCompareSet set;
+    set.SetEntries(m_entries);
+    set.m_align = m_bar->Alignment();
+    set.m_nChannels = m_bar->CheckedChannels();
+    m_graph->SetCompareSet(set);
+}
+
+void CCompareWindow::NotePlace()
+{
+    const std::string place = Customer() + '\n' + MeasName();
+    if (place == m_strPlace)
+        return;
+    m_strPlace = place;
+    emit PlaceChanged(QString::fromStdString(Customer()), QString::fromStdString(MeasName()));
+}
+
+// A choice the store cannot resolve (a name without measurements) puts the
+// row back to what it shows.
+void CCompareWindow::OnRowChosen(int row)
+{
+    if (row < 0 || row >= static_cast<int>(m_entries.size()))
+        return;
+    auto& entry = m_entries[static_cast<std::size_t>(row)];
+    if (auto chosen = CCompareSet::Resolve(m_doc.m_customers, m_bar->Choice(row)))
+        entry = std::move(*chosen);
+    else
+        m_bar->SetChoice(row, entry.choice);
+    UpdateChannelBoxes(m_bar->CheckedChannels());
+    Apply();
+    NotePlace();
+}
+
+void CCompareWindow::OnAddRow()
+{
+    if (m_bar->RowCount() >= CCompareSet::kMaxMeasures)
+        return;
+    const CCompareChoice choice = NextCompareChoice(m_doc.m_customers, m_bar->Choices());
+    auto entry = CCompareSet::Resolve(m_doc.m_customers, choice);
+    if (!entry)
+        return;
+    m_entries.push_back(std::move(*entry));
+    m_bar->AddRow(choice);
+    UpdateChannelBoxes(m_bar->CheckedChannels());
+    Apply();
+    NotePlace();
+}
+
+void CCompareWindow::OnRemoveRow(int row)
+{
+    if (row < 0 || row >= static_cast<int>(m_entries.size()))
+        return;
+    m_entries.erase(m_entries.begin() + row);
+    m_bar->RemoveRow(row);
+    UpdateChannelBoxes(m_bar->CheckedChannels());
+    Apply();
+    NotePlace();
+}
+
+void CCompareWindow::OnChannels()
+{
+    m_graph->SetChannels(m_bar->CheckedChannels());
+}
+
+void CCompareWindow::OnAlign()
+{
+    Apply();
+}
+
+void CCompareWindow::StoreChanged()
+{
+    m_bar->Refill();
+}
+
+void CCompareWindow::RequestShow(const std::string& customer, const std::string& measName, const CTimeEx& start)
+{
+    emit ShowRequested(QString::fromStdString(customer), QString::fromStdString(measName), start);
+}

@@ -1,0 +1,73 @@
+#pragma once
+#include "compare/CCompareSet.h"
+#include "model/CTimeEx.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class CCompareBar;
+class CCompareGraph;
+class CKVZViewDoc;
+class QLabel;
+class QTabWidget;
+
+// The window 測定の比較, a top-level window of its own beside the main
+// window. Its first tab 比較 holds the choice bar, the comparison graph and
+// the readout under it; further tabs are added through Tabs(). It reads the
+// document's store and never writes it: the chosen recordings are the store's
+// shared objects as they were when chosen, so a recording changed or removed
+// in the store meanwhile stays as chosen until the user chooses again.
+class CCompareWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr const char* kTitle = "測定の比較";
+    static constexpr const char* kCompareTab = "比較";
+
+    // Chooses the defaults (DefaultCompareChoices) from what the document
+    // shows; the channels are the shown measurement's enabled ones.
+    explicit CCompareWindow(CKVZViewDoc& doc, QWidget* parent = nullptr);
+
+    QTabWidget* Tabs() const { return m_tabs; }
+    CCompareBar* Bar() const { return m_bar; }
+    CCompareGraph* Graph() const { return m_graph; }
+    QLabel* ReadoutLabel() const { return m_lblReadout; }
+    const CCompareSet& Set() const;
+
+    // The place of the first row (empty without rows).
+    std::string Customer() const;
+    std::string MeasName() const;
+
+    // The store changed (the main window refreshed its lists): the lists
+    // anew; what is chosen stays.
+    void StoreChanged();
+    // Asks the main window to show a recording as 表示 does.
+    void RequestShow(const std::string& customer, const std::string& measName, const CTimeEx& start);
+
+signals:
+    // The first row's place changed.
+    void PlaceChanged(const QString& customer, const QString& measName);
+    // Connected by the main window to its 表示 of that recording.
+    void ShowRequested(const QString& customer, const QString& measName, const CTimeEx& start);
+
+private:
+    void OnRowChosen(int row);
+    void OnAddRow();
+    void OnRemoveRow(int row);
+    void OnChannels();
+    void OnAlign();
+    // Entries, alignment and channels into the graph (the whole span anew).
+    void Apply();
+    void UpdateChannelBoxes(unsigned checked);
+    void NotePlace();
+
+    CKVZViewDoc& m_doc;
+    QTabWidget* m_tabs = nullptr;
+    CCompareBar* m_bar = nullptr;
+    CCompareGraph* m_graph = nullptr;
+    QLabel* m_lblReadout = nullptr;
+    std::vector<CCompareSet::Entry> m_entries;  // one per row of the bar
+    std::string m_strPlace;
+};

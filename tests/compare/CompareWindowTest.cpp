@@ -1,0 +1,372 @@
+#include "compare/CCompareBar.h"
+#include "compare/CCompareChoice.h"
+#include "compare/CCompareGraph.h"
+#include "compare/CCompareSet.h"
+#include "compare/CCompareWindow.h"
+#include "graphs/CTimeGraph.h"
+#include "store/CKVZViewDoc.h"
+#include "support/CxRecordingDC.h"
+#include "tests/common/GeneratedIntervals.h"
+#include "tests/common/QtTestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kScreenDpi = 96;
+
+// A recording from `start` with `rows` rows a minute apart (the first a
+// minute after the start); CH1's present value is base + the row's minute
+// count, CH2's twice that; channels `used` in use.
+CMeasure Recording(const CTimeEx& start, int rows, double base, std::vector<int> used = {0, 1})
+{
+    CMeasure measure;
+    measure.m_tmStart = start;
+    measure.m_intervals.m_nIntervalMin = 1;
+    for (const int ch : used)
+        measure.m_bChUse[ch] = 1;
+    for (int i = 1; i <= rows; ++i) {
+        CInterval row;
+        row.m_tm = start + CTimeSpanEx::FromSeconds(60 * i);
+        for (int ch = 0; ch < 8; ++ch) {
+            row.m_dCur[ch] = (base + i) * (ch + 1);
+            row.m_dMin[ch] = row.m_dCur[ch];
+            row.m_dMax[ch] = row.m_dCur[ch];
+        }
+        measure.m_intervals.Put(row);
+    }
+    return measure;
+}
+
+class CompareTest : public ::testing::Test {
+protected:
+    void SetUp() override { TestApp(); }
+
+    void Add(const std::string& customer, const std::string& name, const CMeasure& measure)
+    {
+        CCustomer& c = m_doc.m_customers.ElementAt(m_doc.m_customers.FindOrAdd(customer));
+        CMeasures& n = c.ElementAt(c.FindOrAdd(name));
+        n.ElementAt(n.FindOrAdd(measure.m_tmStart)) = measure;
+    }
+
+    // As 表示 does: the store's object becomes the shown one.
+    void Show(const std::string& customer, const std::string& name, const CTimeEx& start)
+    {
+        const CMeasures* measures = FindMeasures(m_doc.m_customers, customer, name);
+        ASSERT_NE(measures, nullptr);
+        m_doc.ShowMeasure(measures->ShareAt(measures->Find(start)));
+        m_doc.m_strCustomer = customer;
+        m_doc.m_strMeasName = name;
+    }
+
+    static QImage WhiteImage(int width, int height)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        const int dotsPerMeter = static_cast<int>(std::lround(kScreenDpi / 0.0254));
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        image.fill(Qt::white);
+        return image;
+    }
+
+    CKVZViewDoc m_doc{"/nonexistent"};
+    const CTimeEx m_may{2024, 5, 1, 10, 0, 0};
+    const CTimeEx m_june{2024, 6, 3, 14, 30, 0};
+};
+
+TEST_F(CompareTest, ElapsedTimePutsBothStartsAtTheOrigin)
+{
+    Add("需要家", "第１変電室", Recording(m_may, 10, 0));
+    Add("需要家", "第１変電室", Recording(m_june, 10, 100));
+    Show("需要家", "第１変電室", m_june);
+    CCompareWindow window(m_doc);
+    const CCompareSet& set = window.Set();
+    ASSERT_EQ(set.Count(), 2);
+    EXPECT_EQ(set.At(0).measure->m_tmStart, m_june);
+    EXPECT_EQ(set.At(1).measure->m_tmStart, m_may);
+    EXPECT_EQ(set.m_align, CCompareSet::Align::Elapsed);
+    EXPECT_EQ(set.OriginSec(), CTimeGraph::TimeToSeconds(m_june));
+    EXPECT_EQ(set.OffsetSec(1), CTimeGraph::TimeToSeconds(m_june) - CTimeGraph::TimeToSeconds(m_may));
+
+    // Five minutes after each start: June's row 5 (value 105) and May's (5).
+    const QString readout = window.Graph()->Readout(set.OriginSec() + 300, 1);
+    EXPECT_EQ(readout, QStringLiteral("経過 0日 00:05:00   ① 2024/06/03 14:35 CH1 105 CH2 210"
+                                      "   ② 2024/05/01 10:05 CH1 5 CH2 10"));
+    // An hour in, neither has a row near the pointer.
+    EXPECT_EQ(window.Graph()->Readout(set.OriginSec() + 3600, 1),
+              QStringLiteral("経過 0日 01:00:00   ① --   ② --"));
+}
+
+TEST_F(CompareTest, TimeOfDayMovesByWholeDays)
+{
+    Add("需要家", "第１変電室", Recording(m_may, 10, 0));
+    Add("需要家", "第１変電室", Recording(CTimeEx(2024, 6, 3, 10, 3, 0), 10, 100));
+    Show("需要家", "第１変電室", m_may);
+    CCompareWindow window(m_doc);
+    window.Bar()->TimeOfDayButton()->click();
+    const CCompareSet& set = window.Set();
+    ASSERT_EQ(set.Count(), 2);
+    EXPECT_EQ(set.m_align, CCompareSet::Align::TimeOfDay);
+    // The shown May recording and, with none before it, June's after it.
+    EXPECT_EQ(set.At(1).measure->m_tmStart, CTimeEx(2024, 6, 3, 10, 3, 0));
+    EXPECT_EQ(set.OffsetSec(1), -33 * 86400);
+    // At 10:06 on May's day: May's row 6, June's row 3 (10:06 on its day).
+    const int32_t at = CTimeGraph::TimeToSeconds(CTimeEx(2024, 5, 1, 10, 6, 0));
+    EXPECT_EQ(window.Graph()->Readout(at, 1), QStringLiteral("2024/05/01 10:06:00   ① 2024/05/01 10:06 CH1 6 CH2 12"
+                                                             "   ② 2024/06/03 10:06 CH1 103 CH2 206"));
+
+    // The lines: June's first point (10:04) lies three minutes right of
+    // May's (10:01), on the graph's own scale.
+    CxRecordingDC dc;
+    window.Graph()->SetPlotPath(CIntervalPlot::Path::Exact);
+    window.Graph()->DrawGraph(dc, 200, -400, 2200, -1400);
+    const CTimeGraph& graph = window.Graph()->m_graph;
+    std::vector<CxPoint> firstPoints(2);
+    for (const CxDrawRecord& r : dc.Records()) {
+        for (int i = 0; i < 2; ++i) {
+            if (r.kind == CxDrawRecord::Kind::Polyline && r.pen.colour == CCompareGraph::MeasureColour(i) &&
+                r.pen.style == CxPenStyle::Solid)
+                firstPoints[static_cast<std::size_t>(i)] = r.points.front();
+        }
+    }
+    EXPECT_EQ(firstPoints[0].x, graph.XOfSeconds(CTimeGraph::TimeToSeconds(CTimeEx(2024, 5, 1, 10, 1, 0))));
+    EXPECT_EQ(firstPoints[1].x, graph.XOfSeconds(CTimeGraph::TimeToSeconds(CTimeEx(2024, 5, 1, 10, 4, 0))));
+    EXPECT_EQ(firstPoints[1].y, graph.Y(101));
+    // The axis names the time of day of May's day; CH2 has the second style.
+    EXPECT_FALSE(dc.FindText("時刻").empty());
+    EXPECT_FALSE(dc.FindText("① 2024/05/01 10:00").empty());
+    EXPECT_FALSE(dc.FindText("② 2024/06/03 10:03").empty());
+    bool dashed = false;
+    for (const CxDrawRecord& r : dc.Records())
+        dashed = dashed || (r.kind == CxDrawRecord::Kind::Polyline && r.pen.style == CxPenStyle::Dash &&
+                            r.pen.colour == CCompareGraph::MeasureColour(1));
+    EXPECT_TRUE(dashed);
+}
+
+TEST_F(CompareTest, ElapsedAxisNamesDaysAndHoursFromTheStart)
+{
+    CMeasure first = Recording(CTimeEx(2024, 5, 1, 10, 20, 0), 3 * 24 * 60, 0);
+    Add("需要家", "第１変電室", first);
+    Show("需要家", "第１変電室", first.m_tmStart);
+    CCompareWindow window(m_doc);
+    CxRecordingDC dc;
+    window.Graph()->DrawGraph(dc, 200, -400, 2200, -1400);
+    // Three days: midnights of elapsed days name their day; the first label
+    // (at the first hour with room for it) names day 0.
+    EXPECT_FALSE(dc.FindText("0日 1時").empty());
+    EXPECT_FALSE(dc.FindText("1日").empty());
+    EXPECT_FALSE(dc.FindText("2日").empty());
+    EXPECT_FALSE(dc.FindText("経過時間").empty());
+}
+
+TEST_F(CompareTest, DefaultChoices)
+{
+    const CTimeEx t1(2024, 1, 10, 9, 0, 0);
+    const CTimeEx t2(2024, 4, 10, 9, 0, 0);
+    const CTimeEx t3(2024, 7, 10, 9, 0, 0);
+    for (const CTimeEx& t : {t1, t2, t3})
+        Add("需要家", "第１変電室", Recording(t, 2, 0));
+    Add("需要家", "離れ", Recording(t2, 2, 0));
+    const struct {
+        const char* name;
+        CTimeEx shown;
+        std::vector<CTimeEx> expected;
+    } cases[] = {
+        {"第１変電室", t2, {t2, t1}},
+        {"第１変電室", t1, {t1, t2}},
+        {"第１変電室", t3, {t3, t2}},
+        {"離れ", t2, {t2}},
+        {"第１変電室", CTimeEx::Invalid(), {t3, t2}},  // nothing shown: the first name with any, its latest two
+    };
+    for (const auto& c : cases) {
+        const std::vector<CCompareChoice> choices =
+            DefaultCompareChoices(m_doc.m_customers, c.shown.IsValid() ? "需要家" : "", c.name, c.shown);
+        std::vector<CTimeEx> starts;
+        for (const CCompareChoice& choice : choices) {
+            EXPECT_EQ(choice.customer, "需要家");
+            starts.push_back(choice.start);
+        }
+        EXPECT_EQ(starts, c.expected) << c.name << " " << c.shown.Format("%Y/%m/%d");
+    }
+}
+
+TEST_F(CompareTest, OneMeasurementAloneCanBeJoinedByAnother)
+{
+    Add("需要家", "離れ", Recording(m_may, 5, 0));
+    Show("需要家", "離れ", m_may);
+    CCompareWindow window(m_doc);
+    CCompareBar& bar = *window.Bar();
+    ASSERT_EQ(bar.RowCount(), 1);
+    EXPECT_FALSE(bar.RemoveButton(0)->isEnabled());
+    EXPECT_TRUE(bar.AddButton()->isEnabled());
+
+    Add("需要家", "別の場所", Recording(m_june, 5, 0, {4}));
+    window.StoreChanged();
+    bar.AddButton()->click();
+    ASSERT_EQ(bar.RowCount(), 2);
+    bar.CustomerCombo(1)->setCurrentIndex(0);
+    bar.MeasNameCombo(1)->setCurrentIndex(bar.MeasNameCombo(1)->findText(QStringLiteral("別の場所")));
+    emit bar.MeasNameCombo(1)->activated(bar.MeasNameCombo(1)->currentIndex());
+    ASSERT_EQ(window.Set().Count(), 2);
+    EXPECT_EQ(window.Set().At(1).choice.measName, "別の場所");
+    // CH5 is in use in the new one: its box can be ticked, and is not yet.
+    EXPECT_TRUE(bar.ChannelBox(4)->isEnabled());
+    EXPECT_FALSE(bar.ChannelBox(4)->isChecked());
+    EXPECT_TRUE(bar.ChannelBox(0)->isChecked());
+    EXPECT_FALSE(bar.ChannelBox(2)->isEnabled());
+    // Two measurements in the store now: two rows stay.
+    EXPECT_FALSE(bar.RemoveButton(1)->isEnabled());
+}
+
+TEST_F(CompareTest, RowsGrowToFourAndShrinkToTwo)
+{
+    for (int month = 1; month <= 5; ++month)
+        Add("需要家", "第１変電室", Recording(CTimeEx(2024, month, 1, 9, 0, 0), 3, month));
+    Show("需要家", "第１変電室", CTimeEx(2024, 5, 1, 9, 0, 0));
+    CCompareWindow window(m_doc);
+    CCompareBar& bar = *window.Bar();
+    bar.AddButton()->click();
+    bar.AddButton()->click();
+    EXPECT_EQ(bar.RowCount(), 4);
+    EXPECT_FALSE(bar.AddButton()->isEnabled());
+    // Each new row takes the latest measurement before the earliest chosen.
+    std::vector<int> months;
+    for (const CCompareSet::Entry& entry : window.Set().Entries())
+        months.push_back(entry.measure->m_tmStart.GetMonth());
+    EXPECT_EQ(months, (std::vector<int>{5, 4, 3, 2}));
+    bar.RemoveButton(0)->click();
+    bar.RemoveButton(0)->click();
+    EXPECT_EQ(bar.RowCount(), 2);
+    EXPECT_FALSE(bar.RemoveButton(0)->isEnabled());
+    months.clear();
+    for (const CCompareSet::Entry& entry : window.Set().Entries())
+        months.push_back(entry.measure->m_tmStart.GetMonth());
+    EXPECT_EQ(months, (std::vector<int>{3, 2}));
+}
+
+TEST_F(CompareTest, NoEnabledChannelDrawsAnEmptyPlot)
+{
+    Add("需要家", "第１変電室", Recording(m_may, 10, 0, {}));
+    Add("需要家", "第１変電室", Recording(m_june, 10, 0, {}));
+    Show("需要家", "第１変電室", m_june);
+    CCompareWindow window(m_doc);
+    for (int ch = 0; ch < 8; ++ch)
+        EXPECT_FALSE(window.Bar()->ChannelBox(ch)->isEnabled()) << ch;
+    CxRecordingDC dc;
+    window.Graph()->DrawGraph(dc, 200, -400, 2200, -1400);
+    for (const CxDrawRecord& r : dc.Records())
+        EXPECT_NE(r.kind, CxDrawRecord::Kind::Polyline);
+    EXPECT_EQ(window.Graph()->Readout(window.Set().OriginSec() + 120, 1),
+              QStringLiteral("経過 0日 00:02:00   ① 2024/06/03 14:32   ② 2024/05/01 10:02"));
+}
+
+// What a recording changed in the store meanwhile does not reach the window
+// until it is chosen again.
+TEST_F(CompareTest, KeepsWhatWasChosen)
+{
+    Add("需要家", "第１変電室", Recording(m_may, 10, 0));
+    Add("需要家", "第１変電室", Recording(m_june, 10, 100));
+    Show("需要家", "第１変電室", m_june);
+    CCompareWindow window(m_doc);
+    CMeasures& measures = m_doc.m_customers.ElementAt(0).ElementAt(0);
+    measures.ElementAt(measures.Find(m_june)).m_intervals.ElementAt(0).m_dCur[0] = 999;
+    EXPECT_EQ(window.Set().At(0).measure->m_intervals.GetAt(0).m_dCur[0], 101);
+    emit window.Bar()->MeasureCombo(0)->activated(window.Bar()->MeasureCombo(0)->currentIndex());
+    EXPECT_EQ(window.Set().At(0).measure->m_intervals.GetAt(0).m_dCur[0], 999);
+}
+
+// A million rows: each recording is drawn per device column, from its
+// pyramid, not row by row.
+TEST_F(CompareTest, AMillionRowsArePaintedPerColumn)
+{
+    CMeasure big;
+    FillGeneratedIntervals(big.m_intervals, 1'000'000);
+    big.m_tmStart = big.m_intervals.GetAt(0).m_tm;
+    for (int& used : big.m_bChUse)
+        used = 1;
+    Add("需要家", "第１変電室", big);
+    Add("需要家", "第１変電室", Recording(m_may, 3000, 0));
+    Show("需要家", "第１変電室", m_may);
+    CCompareWindow window(m_doc);
+    ASSERT_EQ(window.Set().Count(), 2);
+    EXPECT_EQ(window.Set().At(1).measure->m_intervals.GetSize(), 1'000'000);
+    QImage image = WhiteImage(1200, 700);
+    window.Graph()->DrawOnImage(image);
+    EXPECT_EQ(window.Graph()->LastPaintByColumns(), (std::vector<bool>{true, true}));
+}
+
+TEST_F(CompareTest, TheFirstTabIsTheComparison)
+{
+    Add("需要家", "第１変電室", Recording(m_may, 10, 0));
+    CCompareWindow window(m_doc);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("測定の比較"));
+    EXPECT_EQ(window.Tabs()->tabText(0), QStringLiteral("比較"));
+    EXPECT_EQ(window.Customer(), "需要家");
+    EXPECT_EQ(window.MeasName(), "第１変電室");
+}
+
+// Pictures to look at (KVZ_PICTURES names the folder): a year-long and a
+// week-long recording at a few zooms, both alignments.
+TEST_F(CompareTest, Pictures)
+{
+    const QString folder = qEnvironmentVariable("KVZ_PICTURES");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "KVZ_PICTURES not set";
+    QDir().mkpath(folder);
+    CMeasure before;
+    FillGeneratedIntervals(before.m_intervals, 10 * 24 * 60, {0, 0, 0}, 3);
+    before.m_tmStart = CTimeEx(2014, 1, 1, 0, 0, 0);
+    CMeasure after;
+    FillGeneratedIntervals(after.m_intervals, 8 * 24 * 60, {0, 0, 0}, 7);
+    after.m_tmStart = CTimeEx(2014, 1, 1, 0, 0, 0);
+    for (int i = 0; i < after.m_intervals.GetSize(); ++i) {
+        CInterval& row = after.m_intervals.ElementAt(i);
+        row.m_tm = row.m_tm + CTimeSpanEx::FromSeconds(int64_t{200} * 86400 + 6 * 3600 + 15 * 60);
+        for (int ch = 0; ch < 8; ++ch)
+            row.m_dCur[ch] *= 0.6;
+    }
+    after.m_tmStart = after.m_intervals.GetAt(0).m_tm;
+    for (CMeasure* m : {&before, &after}) {
+        m->m_bChUse[0] = m->m_bChUse[2] = 1;
+    }
+    Add("需要家", "第１変電室", before);
+    Add("需要家", "第１変電室", after);
+    Show("需要家", "第１変電室", after.m_tmStart);
+    CCompareWindow window(m_doc);
+    window.resize(1200, 800);
+    window.show();
+    QApplication::processEvents();
+    const auto grab = [&](const char* name) {
+        window.grab().save(folder + QStringLiteral("/") + QString::fromUtf8(name) + QStringLiteral(".png"));
+    };
+    grab("compare-elapsed");
+    CGraphPane& pane = *window.Graph();
+    for (int i = 0; i < 8; ++i)
+        pane.OnHScroll(CGraphPane::kThumbPosition, pane.m_graph.ZoomPosScaledBy(0.5), pane.ZoomBar());
+    grab("compare-elapsed-zoomed");
+    for (int i = 0; i < 4; ++i)
+        pane.OnHScroll(CGraphPane::kThumbPosition, pane.m_graph.ZoomPosScaledBy(0.5), pane.ZoomBar());
+    grab("compare-elapsed-hours");
+    window.Bar()->TimeOfDayButton()->click();
+    QApplication::processEvents();
+    grab("compare-time-of-day");
+    for (int i = 0; i < 6; ++i)
+        pane.OnHScroll(CGraphPane::kThumbPosition, pane.m_graph.ZoomPosScaledBy(0.5), pane.ZoomBar());
+    grab("compare-time-of-day-zoomed");
+}
+
+} // namespace
