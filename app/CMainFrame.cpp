@@ -513,6 +513,11 @@ bool CMainFrame::ShowMeasurement(const QString& customer, const QString& measNam
     return true;
 }
 
+CCompareWindow* CMainFrame::CompareWindow() const
+{
+    return m_compareWindow.data();
+}
+
 void CMainFrame::OnCompare()
 {
     if (!m_compareWindow) {

@@ -48,7 +48,8 @@ public:
     bool ShowMeasurement(const QString& customer, const QString& measName, const CTimeEx& start);
     // 測定の比較: opens the window, or brings the open one to the front.
     void OnCompare();
-    CCompareWindow* CompareWindow() const { return m_compareWindow; }
+    // The open 測定の比較 window, or nullptr.
+    CCompareWindow* CompareWindow() const;
     void OnDataTransfer();
     // A file handed to the viewer (command line, drop, second start, 開く),
     // told apart by its first bytes: a store file is merged into the store

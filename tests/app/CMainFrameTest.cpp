@@ -3,6 +3,8 @@
 #include "app/CKVZViewApp.h"
 #include "app/CMainFrame.h"
 #include "app/CSingleInstance.h"
+#include "compare/CCompareSet.h"
+#include "compare/CCompareWindow.h"
 #include "dialogs/CInData.h"
 #include "sheets/CViewTriggerSheet.h"
 #include "sheets/CxListCtrl.h"
@@ -240,6 +242,52 @@ TEST_F(MainFrameTest, DialogBarChoosesAndShowsAMeasurement)
     EXPECT_EQ(Doc().m_strMeasName, "測定1");
     EXPECT_EQ(Doc().m_strChName[0], "入力1");
     EXPECT_EQ(Doc().ShownMeasure().m_intervals.GetCount(), 3);
+}
+
+// 測定の比較 from the データ menu and the toolbar: one window, brought to the
+// front when asked again; it asks the frame to show a recording as 表示 does.
+TEST_F(MainFrameTest, CompareCommandOpensOneWindowThatCanShowARecording)
+{
+    Start();
+    CMeasure later = MeasureWithRows(3);
+    later.m_tmStart = CTimeEx(2024, 6, 1, 10, 0, 0);
+    AddMeasure("需要家B", "測定1", MeasureWithRows(3));
+    AddMeasure("需要家B", "測定1", later);
+    Frame().RefreshDialogBar();
+    Frame().OnShow();
+    ASSERT_EQ(Doc().ShownMeasure().m_tmStart, CTimeEx(2024, 5, 1, 10, 0, 0));
+
+    QAction* compare = Frame().Action(ID_DATA_COMPARE);
+    ASSERT_NE(compare, nullptr);
+    EXPECT_EQ(compare->text(), QStringLiteral("測定の比較(&M)..."));
+    bool inDataMenu = false;
+    for (QAction* menu : Frame().menuBar()->actions()) {
+        if (menu->text() == QStringLiteral("データ(&D)"))
+            inDataMenu = menu->menu()->actions().contains(compare);
+    }
+    EXPECT_TRUE(inDataMenu);
+    auto* toolBar = Frame().findChild<QToolBar*>(QStringLiteral("ToolBar"));
+    ASSERT_NE(toolBar, nullptr);
+    EXPECT_TRUE(toolBar->actions().contains(compare));
+    EXPECT_FALSE(compare->icon().isNull());
+
+    compare->trigger();
+    CCompareWindow* window = Frame().CompareWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_FALSE(window->isModal());
+    ASSERT_EQ(window->Set().Count(), 2);
+    EXPECT_EQ(window->Set().At(0).measure->m_tmStart, CTimeEx(2024, 5, 1, 10, 0, 0));
+    EXPECT_EQ(window->Set().At(1).measure->m_tmStart, later.m_tmStart);
+    compare->trigger();
+    EXPECT_EQ(Frame().CompareWindow(), window);
+
+    window->RequestShow("需要家B", "測定1", later.m_tmStart);
+    EXPECT_EQ(Doc().ShownMeasure().m_tmStart, later.m_tmStart);
+    EXPECT_EQ(Frame().MeasureCombo()->currentIndex(), 1);
+    window->close();
+    EXPECT_TRUE(WaitUntil([this] { return Frame().CompareWindow() == nullptr; }));
 }
 
 TEST_F(MainFrameTest, LongNamesLeaveTheDialogBarWhereItWas)
@@ -706,7 +754,7 @@ TEST_F(MainFrameTest, ToolBarHoldsTheCommandsInOrder)
     ASSERT_NE(toolBar, nullptr);
     const int expected[] = {ID_FILE_PRINT, 0, ID_CUSTOMER_INFO, ID_SETT_ENV, 0, ID_DATA_TRANSFER, 0,
                             ID_VIEW_INTV_GRAPH, ID_VIEW_INTV_SHEET, ID_VIEW_TRIG_GRAPH, ID_VIEW_TRIG_SHEET, 0,
-                            ID_APP_ABOUT};
+                            ID_DATA_COMPARE, 0, ID_APP_ABOUT};
     const QList<QAction*> actions = toolBar->actions();
     ASSERT_EQ(actions.size(), static_cast<qsizetype>(std::size(expected)));
     for (qsizetype i = 0; i < actions.size(); ++i) {
