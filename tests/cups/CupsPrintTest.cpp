@@ -18,6 +18,8 @@
 #include "graphs/CViewTriggerGraph.h"
 #include "print/CGetDateTime.h"
 #include "print/CKVZViewView.h"
+#include "print/PageJob.h"
+#include "print/CPageOutput.h"
 #include "print/CPrintCommands.h"
 #include "print/CupsQueue.h"
 #include "store/KVZHints.h"
@@ -135,7 +137,7 @@ TEST_F(CupsPrintTest, EveryOutputReachesTheDefaultQueue)
     PrintCommand();
     ASSERT_EQ(m_log, "");
     EXPECT_EQ(m_printer.printerName(), QString::fromLatin1(PrivateCups::kQueue));
-    EXPECT_EQ(m_view.GetMaxPage(), 9);
+    EXPECT_EQ(m_view.PageCount(), 9);
     ExpectDocument("cups-every-output", 9,
                    {
                        {1, {"インターバルデータ", "東京工場：第１変電所", "(mA)", "8月17日"}},
@@ -171,9 +173,9 @@ TEST_F(CupsPrintTest, WithoutADefaultPrinterTheCommandSaysSoAndPrintsNothing)
     ShowMeasure(RowsWithTwoTriggers(3, 0, {1}, 0));
     MessageAnswer answer(QMessageBox::Ok);
     PrintCommand();
-    EXPECT_EQ(answer.Text(), QString::fromUtf8(CKVZViewView::kNoPrinter));
+    EXPECT_EQ(answer.Text(), QString::fromUtf8(CPageOutput::kNoPrinter));
     EXPECT_EQ(answer.Icon(), QMessageBox::Critical);
-    EXPECT_NE(m_log.find(CKVZViewView::kNoPrinter), std::string::npos) << m_log;
+    EXPECT_NE(m_log.find(CPageOutput::kNoPrinter), std::string::npos) << m_log;
     EXPECT_FALSE(QFile::exists(s_cups->Output()));
 }
 
@@ -199,9 +201,9 @@ TEST_F(CupsPrintTest, AQueueThatRefusesJobsIsReportedAndNothingIsSent)
     ShowMeasure(RowsWithTwoTriggers(3, 0, {1}, 0));
     MessageAnswer answer(QMessageBox::Ok);
     PrintCommand();
-    EXPECT_EQ(answer.Text(), QString::fromUtf8(CPrintCommands::kQueueRefuses) + QStringLiteral("\n修理中"));
+    EXPECT_EQ(answer.Text(), QString::fromUtf8(CPageOutput::kQueueRefuses) + QStringLiteral("\n修理中"));
     EXPECT_EQ(answer.Icon(), QMessageBox::Critical);
-    EXPECT_NE(m_log.find(std::string("印刷: ") + CPrintCommands::kQueueRefuses + " 修理中"), std::string::npos) << m_log;
+    EXPECT_NE(m_log.find(std::string("印刷: ") + CPageOutput::kQueueRefuses + " 修理中"), std::string::npos) << m_log;
     EXPECT_EQ(s_cups->PendingJobs(), 0);
     EXPECT_FALSE(QFile::exists(s_cups->Output()));
 }
@@ -212,7 +214,7 @@ TEST_F(CupsPrintTest, AStoppedQueueHoldsTheJobAndTheCommandSaysSo)
     ShowMeasure(RowsWithTwoTriggers(3, 0, {1}, 0));
     MessageAnswer answer(QMessageBox::Ok);
     PrintCommand();
-    EXPECT_EQ(answer.Text(), QString::fromUtf8(CPrintCommands::kQueueStopped));
+    EXPECT_EQ(answer.Text(), QString::fromUtf8(CPageOutput::kQueueStopped));
     EXPECT_EQ(answer.Icon(), QMessageBox::Information);
     EXPECT_EQ(s_cups->PendingJobs(), 1);
     EXPECT_FALSE(QFile::exists(s_cups->Output()));
