@@ -3,6 +3,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CAppSettings.h"
 #include "app/AppLog.h"
+#include "intake/CxLogFile.h"
 #include "app/CToolbarIcons.h"
 #include "compare/CCompareWindow.h"
 #include "graphs/CViewIntvalCtrl.h"
@@ -523,6 +524,7 @@ void CMainFrame::OnCompare()
     if (!m_compareWindow) {
         m_compareWindow = new CCompareWindow(m_doc, this);
         m_compareWindow->setAttribute(Qt::WA_DeleteOnClose);
+        m_compareWindow->SetPrinting(Printer(), [](const std::string& line) { AppLog().Write(line, true, true); });
         connect(m_compareWindow, &CCompareWindow::ShowRequested, this, &CMainFrame::ShowMeasurement);
     }
     m_compareWindow->show();

@@ -4,11 +4,14 @@
 #include "compare/CCompareGraph.h"
 #include "store/CKVZViewDoc.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-CCompareWindow::CCompareWindow(CKVZViewDoc& doc, QWidget* parent) : QWidget(parent, Qt::Window), m_doc(doc)
+CCompareWindow::CCompareWindow(CKVZViewDoc& doc, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_doc(doc), m_graph(new CCompareGraph(doc)), m_page(doc, *m_graph)
 {
     setWindowTitle(QString::fromUtf8(kTitle));
     setObjectName(QStringLiteral("CompareWindow"));
@@ -23,13 +26,27 @@ CCompareWindow::CCompareWindow(CKVZViewDoc& doc, QWidget* parent) : QWidget(pare
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->setSpacing(2);
     m_bar = new CCompareBar(m_doc.m_customers, page);
-    m_graph = new CCompareGraph(m_doc, page);
+    m_graph->setParent(page);
     m_lblReadout = new QLabel(page);
     m_lblReadout->setTextInteractionFlags(Qt::TextSelectableByMouse);
     pageLayout->addWidget(m_bar);
     pageLayout->addWidget(m_graph, 1);
     pageLayout->addWidget(m_lblReadout);
     m_tabs->addTab(page, QString::fromUtf8(kCompareTab));
+
+    const auto button = [this](const char* text) {
+        auto* b = new QPushButton(QString::fromUtf8(text), m_bar);
+        b->setEnabled(false);
+        m_bar->ButtonRow()->addWidget(b);
+        return b;
+    };
+    m_btnPrint = button(kPrint);
+    m_btnPreview = button(kPreview);
+    m_btnPdf = button(kPdf);
+    connect(m_btnPrint, &QPushButton::clicked, this, [this] { m_output->Print(m_page); });
+    connect(m_btnPreview, &QPushButton::clicked, this, [this] { m_output->Preview(m_page); });
+    connect(m_btnPdf, &QPushButton::clicked, this,
+            [this] { m_output->SavePdf(m_page, QString::fromUtf8(kPdfName)); });
 
     connect(m_graph, &CCompareGraph::StatusText, m_lblReadout, &QLabel::setText);
     connect(m_bar, &CCompareBar::RowChosen, this, &CCompareWindow::OnRowChosen);
@@ -59,6 +76,15 @@ CCompareWindow::CCompareWindow(CKVZViewDoc& doc, QWidget* parent) : QWidget(pare
     UpdateChannelBoxes(checked);
     Apply();
     m_strPlace = Customer() + '\n' + MeasName();
+}
+
+CCompareWindow::~CCompareWindow() = default;
+
+void CCompareWindow::SetPrinting(QPrinter& printer, CPageOutput::LogLine log)
+{
+    m_output = std::make_unique<CPageOutput>(printer, this, std::move(log));
+    for (QPushButton* b : {m_btnPrint, m_btnPreview, m_btnPdf})
+        b->setEnabled(true);
 }
 
 const CCompareSet& CCompareWindow::Set() const

@@ -1,10 +1,13 @@
 #pragma once
+#include "compare/CCompareGraphPage.h"
 #include "compare/CCompareSet.h"
 #include "model/CTimeEx.h"
+#include "print/CPageOutput.h"
 
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,8 @@ class CCompareBar;
 class CCompareGraph;
 class CKVZViewDoc;
 class QLabel;
+class QPrinter;
+class QPushButton;
 class QTabWidget;
 
 // The window 測定の比較, a top-level window of its own beside the main
@@ -25,10 +30,25 @@ class CCompareWindow : public QWidget {
 public:
     static constexpr const char* kTitle = "測定の比較";
     static constexpr const char* kCompareTab = "比較";
+    static constexpr const char* kPrint = "印刷...";
+    static constexpr const char* kPreview = "印刷プレビュー";
+    static constexpr const char* kPdf = "PDFに出力...";
+    static constexpr const char* kPdfName = "測定の比較.pdf";
 
     // Chooses the defaults (DefaultCompareChoices) from what the document
     // shows; the channels are the shown measurement's enabled ones.
     explicit CCompareWindow(CKVZViewDoc& doc, QWidget* parent = nullptr);
+    ~CCompareWindow() override;
+
+    // The printer of the printer setup and where failures are logged: the
+    // print buttons work from then on (the graph as one page, through the
+    // same confirm, progress, preview and PDF steps as the main window's).
+    void SetPrinting(QPrinter& printer, CPageOutput::LogLine log);
+    // The page the print buttons print.
+    CCompareGraphPage& GraphPage() { return m_page; }
+    QPushButton* PrintButton() const { return m_btnPrint; }
+    QPushButton* PreviewButton() const { return m_btnPreview; }
+    QPushButton* PdfButton() const { return m_btnPdf; }
 
     QTabWidget* Tabs() const { return m_tabs; }
     CCompareBar* Bar() const { return m_bar; }
@@ -68,6 +88,11 @@ private:
     CCompareBar* m_bar = nullptr;
     CCompareGraph* m_graph = nullptr;
     QLabel* m_lblReadout = nullptr;
+    QPushButton* m_btnPrint = nullptr;
+    QPushButton* m_btnPreview = nullptr;
+    QPushButton* m_btnPdf = nullptr;
+    CCompareGraphPage m_page;
+    std::unique_ptr<CPageOutput> m_output;
     std::vector<CCompareSet::Entry> m_entries;  // one per row of the bar
     std::string m_strPlace;
 };

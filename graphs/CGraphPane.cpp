@@ -227,10 +227,16 @@ void CGraphPane::DrawGraph(CxDC& dc, int L, int T, int R, int B)
     m_graph.DrawGraph(dc, CxRect{L, T, R, B}, [this] { DrawHeader(); }, [this] { DrawData(); });
 }
 
+CxRect CGraphPane::PlotOnPage(const CxRect& rc)
+{
+    return {rc.left + kMarginLeft, rc.top - kMarginTop, rc.right - kMarginRight, rc.bottom + kMarginBottom};
+}
+
 void CGraphPane::DrawInMargins(CxDC& dc, CxRect rc)
 {
     XGDI::CDrawStrColor colours(dc, Qt::black, Qt::white);
-    DrawGraph(dc, rc.left + kMarginLeft, rc.top - kMarginTop, rc.right - kMarginRight, rc.bottom + kMarginBottom);
+    const CxRect plot = PlotOnPage(rc);
+    DrawGraph(dc, plot.left, plot.top, plot.right, plot.bottom);
 }
 
 void CGraphPane::OnDraw(CxDC& dc)

@@ -33,6 +33,9 @@ public:
 
     void OnUpdate(IKVZView* sender, std::uint32_t hint, void* object) override;
 
+    // Where the plot lies on a graph page drawn into rc: inside the margins
+    // that hold the header, the value labels and the time labels.
+    static CxRect PlotOnPage(const CxRect& rc);
     // Header and graph with the plot at (L, T, R, B), logical 0.1 mm units.
     void DrawGraph(CxDC& dc, int L, int T, int R, int B);
     // The graph page into m_rcPrint (with the margins), on a page of the

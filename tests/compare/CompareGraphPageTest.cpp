@@ -1,0 +1,91 @@
+#include "compare/CCompareGraph.h"
+#include "compare/CCompareGraphPage.h"
+#include "compare/CCompareWindow.h"
+#include "print/PageJob.h"
+#include "store/CKVZViewDoc.h"
+#include "tests/common/PdfText.h"
+#include "tests/common/QtTestSupport.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class CompareGraphPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApp();
+        ASSERT_TRUE(m_dir.isValid());
+    }
+
+    void Add(const CTimeEx& start, int rows)
+    {
+        CCustomer& c = m_doc.m_customers.ElementAt(m_doc.m_customers.FindOrAdd("需要家"));
+        CMeasures& n = c.ElementAt(c.FindOrAdd("第１変電室"));
+        CMeasure& measure = n.ElementAt(n.FindOrAdd(start));
+        measure.m_bChUse[0] = measure.m_bChUse[2] = 1;
+        measure.m_intervals.m_nIntervalMin = 1;
+        for (int i = 1; i <= rows; ++i) {
+            CInterval row;
+            row.m_tm = start + CTimeSpanEx::FromSeconds(60 * i);
+            for (int ch = 0; ch < 8; ++ch)
+                row.m_dCur[ch] = 10 + i % 7 + ch;
+            measure.m_intervals.Put(row);
+        }
+    }
+
+    static QPageLayout A4()
+    {
+        return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    }
+
+    QTemporaryDir m_dir;
+    CKVZViewDoc m_doc{"/nonexistent"};
+};
+
+// One page with the header block (title, place, axis, both recordings by
+// their start) and the graph, its texts searchable in the PDF.
+TEST_F(CompareGraphPageTest, PrintsTheGraphAsOnePage)
+{
+    Add(CTimeEx(2024, 5, 1, 10, 0, 0), 600);
+    Add(CTimeEx(2024, 6, 3, 14, 30, 0), 600);
+    m_doc.m_nMarginTop = m_doc.m_nMarginBottom = m_doc.m_nMarginLeft = m_doc.m_nMarginRight = 150;
+    CCompareWindow window(m_doc);
+    const QString pdf = m_dir.filePath(QStringLiteral("compare.pdf"));
+    std::string error;
+    ASSERT_EQ(PageJob::PrintToPdf(window.GraphPage(), pdf, A4(), {}, &error), PageJob::Outcome::Done) << error;
+    EXPECT_EQ(PdfText::Pages(pdf), 1);
+    const QString text = PdfText::Page(pdf, 1);
+    for (const char* expected : {"測定の比較", "需要家：第１変電室", "横軸：経過時間", "① 2024/06/03 14:30",
+                                 "② 2024/05/01 10:00", "CH1", "CH3", "経過時間", "(1/1)"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    if (const QString folder = qEnvironmentVariable("KVZ_PICTURES"); !folder.isEmpty())
+        QFile::copy(pdf, folder + QStringLiteral("/compare-page.pdf"));
+}
+
+TEST_F(CompareGraphPageTest, RefusesWithoutRecordingsOrRoom)
+{
+    CCompareWindow empty(m_doc);
+    std::string error;
+    EXPECT_FALSE(empty.GraphPage().PreparePages({0, 0, 2100, -2970}, &error));
+    EXPECT_EQ(error, CCompareGraphPage::kNothingToPrint);
+    EXPECT_FALSE(empty.PrintButton()->isEnabled());
+
+    Add(CTimeEx(2024, 5, 1, 10, 0, 0), 60);
+    m_doc.m_nMarginLeft = m_doc.m_nMarginRight = 1000;
+    CCompareWindow window(m_doc);
+    EXPECT_FALSE(window.GraphPage().PreparePages({0, 0, 2100, -2970}, &error));
+    EXPECT_EQ(error, CCompareGraphPage::kNoRoom);
+    m_doc.m_nMarginLeft = m_doc.m_nMarginRight = 100;
+    EXPECT_TRUE(window.GraphPage().PreparePages({0, 0, 2100, -2970}, &error));
+    EXPECT_EQ(window.GraphPage().PageCount(), 1);
+}
+
+} // namespace
