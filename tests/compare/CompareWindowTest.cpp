@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -333,11 +334,20 @@ TEST_F(CompareTest, Pictures)
     CMeasure after;
     FillGeneratedIntervals(after.m_intervals, 8 * 24 * 60, {0, 0, 0}, 7);
     after.m_tmStart = CTimeEx(2014, 1, 1, 0, 0, 0);
+    // Values near their slow wave (a fifth of the generator's spread), the
+    // later recording lower: a repair that worked.
+    for (CMeasure* m : {&before, &after}) {
+        for (int i = 0; i < m->m_intervals.GetSize(); ++i) {
+            CInterval& row = m->m_intervals.ElementAt(i);
+            for (int ch = 0; ch < 8; ++ch) {
+                const double wave = 20.0 + 15.0 * std::sin(static_cast<double>(i) / (500.0 + 37.0 * ch));
+                row.m_dCur[ch] = (wave + (row.m_dCur[ch] - wave) * 0.2) * (m == &after ? 0.6 : 1.0);
+            }
+        }
+    }
     for (int i = 0; i < after.m_intervals.GetSize(); ++i) {
         CInterval& row = after.m_intervals.ElementAt(i);
         row.m_tm = row.m_tm + CTimeSpanEx::FromSeconds(int64_t{200} * 86400 + 6 * 3600 + 15 * 60);
-        for (int ch = 0; ch < 8; ++ch)
-            row.m_dCur[ch] *= 0.6;
     }
     after.m_tmStart = after.m_intervals.GetAt(0).m_tm;
     for (CMeasure* m : {&before, &after}) {
@@ -353,6 +363,16 @@ TEST_F(CompareTest, Pictures)
     const auto grab = [&](const char* name) {
         window.grab().save(folder + QStringLiteral("/") + QString::fromUtf8(name) + QStringLiteral(".png"));
     };
+    // The pointer two thirds across the plot: hairline and readout.
+    CCompareGraph& graph = *window.Graph();
+    const CxRect& plot = graph.m_graph.m_rcPlot;
+    const double pixels = graph.logicalDpiX() / 254.0;
+    const QPointF pointer((plot.left + (plot.right - plot.left) * 2.0 / 3) * pixels,
+                          -(plot.top + plot.bottom) / 2.0 * pixels);
+    QMouseEvent move(QEvent::MouseMove, pointer, graph.mapToGlobal(pointer), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&graph, &move);
+    QApplication::processEvents();
     grab("compare-elapsed");
     CGraphPane& pane = *window.Graph();
     for (int i = 0; i < 8; ++i)
@@ -367,6 +387,19 @@ TEST_F(CompareTest, Pictures)
     for (int i = 0; i < 6; ++i)
         pane.OnHScroll(CGraphPane::kThumbPosition, pane.m_graph.ZoomPosScaledBy(0.5), pane.ZoomBar());
     grab("compare-time-of-day-zoomed");
+
+    // Half a year at 15 minutes beside the ten days: the axis in day numbers.
+    CMeasure halfYear;
+    FillGeneratedIntervals(halfYear.m_intervals, 200 * 96, {0, 0, 0, 15}, 5);
+    halfYear.m_tmStart = CTimeEx(2013, 12, 31, 23, 45, 0);
+    halfYear.m_bChUse[0] = 1;
+    Add("需要家", "第１変電室", halfYear);
+    Show("需要家", "第１変電室", halfYear.m_tmStart);
+    CCompareWindow months(m_doc);
+    months.resize(1200, 800);
+    months.show();
+    QApplication::processEvents();
+    months.grab().save(folder + QStringLiteral("/compare-months.png"));
 }
 
 } // namespace
