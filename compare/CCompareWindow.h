@@ -1,4 +1,5 @@
 #pragma once
+#include "compare/CCompareGraph.h"
 #include "compare/CCompareGraphPage.h"
 #include "compare/CCompareSet.h"
 #include "model/CTimeEx.h"
@@ -12,7 +13,6 @@
 #include <vector>
 
 class CCompareBar;
-class CCompareGraph;
 class CKVZViewDoc;
 class QLabel;
 class QPrinter;
@@ -28,7 +28,7 @@ class QTabWidget;
 class CCompareWindow : public QWidget {
     Q_OBJECT
 public:
-    static constexpr const char* kTitle = "測定の比較";
+    static constexpr const char* kTitle = CCompareGraph::kTitle;
     static constexpr const char* kCompareTab = "比較";
     static constexpr const char* kPrint = "印刷...";
     static constexpr const char* kPreview = "印刷プレビュー";

@@ -14,7 +14,10 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -308,6 +311,41 @@ TEST_F(CompareTest, AMillionRowsArePaintedPerColumn)
     QImage image = WhiteImage(1200, 700);
     window.Graph()->DrawOnImage(image);
     EXPECT_EQ(window.Graph()->LastPaintByColumns(), (std::vector<bool>{true, true}));
+}
+
+// The interval graph's input: a wheel notch over the plot zooms in around
+// the pointer, + zooms in, End goes to the end, and the readout follows.
+TEST_F(CompareTest, WheelAndKeysZoomAndScroll)
+{
+    Add("需要家", "第１変電室", Recording(m_may, 3000, 0));
+    Add("需要家", "第１変電室", Recording(m_june, 2000, 100));
+    Show("需要家", "第１変電室", m_june);
+    CCompareWindow window(m_doc);
+    window.resize(1200, 800);
+    window.show();
+    QApplication::processEvents();
+    CCompareGraph& graph = *window.Graph();
+    ASSERT_EQ(graph.m_graph.m_nZoomPos, 1);
+    const CxRect& plot = graph.m_graph.m_rcPlot;
+    const double pixels = graph.logicalDpiX() / 254.0;
+    const QPointF middle((plot.left + plot.right) / 2.0 * pixels, -(plot.top + plot.bottom) / 2.0 * pixels);
+    QMouseEvent move(QEvent::MouseMove, middle, graph.mapToGlobal(middle), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&graph, &move);
+    const QString before = window.ReadoutLabel()->text();
+    EXPECT_TRUE(before.startsWith(QStringLiteral("経過 1日 "))) << before.toStdString();
+    QWheelEvent wheel(middle, graph.mapToGlobal(middle), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&graph, &wheel);
+    const int32_t window1 = graph.m_graph.WindowSeconds();
+    EXPECT_GT(graph.m_graph.m_nZoomPos, 1);
+    QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier);
+    QApplication::sendEvent(&graph, &plus);
+    EXPECT_LT(graph.m_graph.WindowSeconds(), window1);
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QApplication::sendEvent(&graph, &end);
+    EXPECT_EQ(graph.TimeBar()->value(), graph.TimeBar()->maximum());
+    EXPECT_NE(window.ReadoutLabel()->text(), before);
 }
 
 TEST_F(CompareTest, TheFirstTabIsTheComparison)
