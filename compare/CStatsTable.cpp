@@ -1,0 +1,105 @@
+#include "compare/CStatsTable.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "model/HistoryTexts.h"
+#include "sheets/CSheetPane.h"
+#include "store/CStoreData.h"
+#include "support/CFileFolders.h"
+#include "support/CxWorkProgress.h"
+#include "support/MessageBoxes.h"
+
+CStatsTable::CStatsTable(const CStoreData& store, QWidget* parent) : QWidget(parent), m_store(store)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* buttons = new QHBoxLayout;
+    m_export = new QPushButton(QString::fromUtf8(kExportText), this);
+    m_export->setObjectName(QStringLiteral("statsCsv"));
+    connect(m_export, &QPushButton::clicked, this, &CStatsTable::ExportCsv);
+    buttons->addStretch();
+    buttons->addWidget(m_export);
+    layout->addLayout(buttons);
+    m_table = new QTableWidget(this);
+    m_table->setObjectName(QStringLiteral("statsTable"));
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->verticalHeader()->setVisible(false);
+    m_table->verticalHeader()->setDefaultSectionSize(18);
+    layout->addWidget(m_table);
+    Refill();
+}
+
+void CStatsTable::SetPlace(const std::string& customer, const std::string& name)
+{
+    m_customer = customer;
+    m_name = name;
+    Refill();
+}
+
+void CStatsTable::SetChannels(const std::vector<int>& channels)
+{
+    m_channels = channels;
+    Refill();
+}
+
+void CStatsTable::Refill()
+{
+    const CMeasures* place = FindPlace(m_store.m_customers, m_customer, m_name);
+    m_rows = place ? StatsRows(*place, m_channels) : std::vector<std::vector<std::string>>();
+    const std::vector<std::string> columns = StatsColumns();
+    m_table->clear();
+    m_table->setColumnCount(static_cast<int>(columns.size()));
+    QStringList captions;
+    for (const std::string& c : columns)
+        captions << QString::fromStdString(c);
+    m_table->setHorizontalHeaderLabels(captions);
+    m_table->setRowCount(static_cast<int>(m_rows.size()));
+    for (int r = 0; r < static_cast<int>(m_rows.size()); ++r) {
+        for (int c = 0; c < static_cast<int>(m_rows[r].size()); ++c) {
+            auto* item = new QTableWidgetItem(QString::fromStdString(m_rows[r][c]));
+            // Figures right-aligned; the two times as the sheets show them.
+            const bool number = c != 0 && c != 3;
+            item->setTextAlignment(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
+            m_table->setItem(r, c, item);
+        }
+    }
+    m_table->resizeColumnsToContents();
+    m_export->setEnabled(!m_rows.empty());
+}
+
+void CStatsTable::ExportCsv()
+{
+    const QString cp932 = QString::fromUtf8(CSheetPane::kCsvFilterCp932);
+    QString filter = cp932;
+    CFileFolders& folders = CFileFolders::Shared();
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("CSVファイルに出力"), folders.StartPath(CFileFolders::kCsv, QString::fromUtf8(kProposedName)),
+        cp932 + QStringLiteral(";;") + QString::fromUtf8(CSheetPane::kCsvFilterUtf8), &filter);
+    folders.Remember(CFileFolders::kCsv, path);
+    if (path.isEmpty())
+        return;
+    ExportCsvTo(QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".csv") : path,
+                filter == cp932 ? CsvEncoding::cp932 : CsvEncoding::utf8);
+}
+
+bool CStatsTable::ExportCsvTo(const QString& path, CsvEncoding encoding)
+{
+    const int records = static_cast<int>(m_rows.size());
+    CxWorkProgress progress(this, QString::fromUtf8(CSheetPane::kCsvProgressText), QStringLiteral("件"), records);
+    std::string message;
+    const CsvOutcome outcome =
+        SaveCsvRecords(path.toStdString(), StatsColumns(), records, [this](int r) { return m_rows[r]; }, encoding,
+                       message, [&progress](int done, int) { return progress.Step(done); });
+    if (outcome == CsvOutcome::written)
+        return true;
+    if (outcome != CsvOutcome::cancelled)
+        MessageBoxes::ShowError(this, QString::fromStdString(message));
+    return false;
+}
