@@ -15,7 +15,8 @@
 #include "support/CxWorkProgress.h"
 #include "support/MessageBoxes.h"
 
-CStatsTable::CStatsTable(const CStoreData& store, QWidget* parent) : QWidget(parent), m_store(store)
+CStatsTable::CStatsTable(const CStoreData& store, CRecordingStatsCache& cache, QWidget* parent)
+    : QWidget(parent), m_store(store), m_cache(cache)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -52,7 +53,11 @@ void CStatsTable::SetChannels(const std::vector<int>& channels)
 void CStatsTable::Refill()
 {
     const CMeasures* place = FindPlace(m_store.m_customers, m_customer, m_name);
-    m_rows = place ? StatsRows(*place, m_channels) : std::vector<std::vector<std::string>>();
+    m_rows.clear();
+    if (place) {
+        CxWorkProgress progress(this, QStringLiteral("統計を集計中..."), QStringLiteral("件"), place->GetCount());
+        m_rows = StatsRows(*place, m_channels, &m_cache, [&progress](int done) { return progress.Step(done); });
+    }
     const std::vector<std::string> columns = StatsColumns();
     m_table->clear();
     m_table->setColumnCount(static_cast<int>(columns.size()));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "compare/CStatsPages.h"
+#include "model/CRecordingStats.h"
 #include "sheets/SheetCsv.h"
 
 class CStoreData;
@@ -22,10 +23,13 @@ public:
     static constexpr const char* kExportText = "CSV出力...";
     static constexpr const char* kProposedName = "統計.csv";
 
-    // store: the customers; it outlives the table.
-    explicit CStatsTable(const CStoreData& store, QWidget* parent = nullptr);
+    // store: the customers; cache: the window's figures of each recording,
+    // kept for the run. Both outlive the table.
+    CStatsTable(const CStoreData& store, CRecordingStatsCache& cache, QWidget* parent = nullptr);
 
     // Every recording under customer / name (an empty table when unknown).
+    // Figures not yet in the cache take a moment for a long history: progress
+    // shows, and 中止 leaves the table empty.
     void SetPlace(const std::string& customer, const std::string& name);
     // Channels 1-8 in the order given; every enabled one when empty.
     void SetChannels(const std::vector<int>& channels);
@@ -47,6 +51,7 @@ private:
     void Refill();
 
     const CStoreData& m_store;
+    CRecordingStatsCache& m_cache;
     std::string m_customer;
     std::string m_name;
     std::vector<int> m_channels;

@@ -17,6 +17,7 @@
 #include "settings/ColorRef.h"
 #include "store/CStoreData.h"
 #include "support/CxPainterDC.h"
+#include "support/CxWorkProgress.h"
 #include "support/XGDI.h"
 
 namespace {
@@ -115,8 +116,15 @@ void CTrendPane::LoadSummaries()
 {
     std::vector<std::shared_ptr<const CDailySummary>> summaries;
     summaries.reserve(m_recordings.size());
-    for (const Recording& r : m_recordings)
+    // A long history not yet in the cache takes a moment; 中止 shows the
+    // recordings summed up so far.
+    CxWorkProgress progress(this, QStringLiteral("推移を集計中..."), QStringLiteral("件"),
+                            static_cast<int>(m_recordings.size()));
+    for (const Recording& r : m_recordings) {
+        if (!progress.Step(static_cast<int>(summaries.size())))
+            break;
         summaries.push_back(m_cache.Get(r.measure));
+    }
     m_days = MergeDays(summaries);
     m_daySeconds.clear();
     for (const CDayValues& d : m_days)

@@ -33,12 +33,19 @@ std::vector<std::string> StatsFields(const CMeasure& measure, const CChannelStat
             std::to_string(s.m_nTriggers)};
 }
 
-std::vector<std::vector<std::string>> StatsRows(const CMeasures& place, const std::vector<int>& channels)
+std::vector<std::vector<std::string>> StatsRows(const CMeasures& place, const std::vector<int>& channels,
+                                                CRecordingStatsCache* cache,
+                                                const std::function<bool(int done)>& progress)
 {
     std::vector<std::vector<std::string>> rows;
     for (int i = 0; i < place.GetCount(); ++i) {
-        for (const CChannelStats& s : RecordingStats(place.GetAt(i), channels))
-            rows.push_back(StatsFields(place.GetAt(i), s));
+        if (progress && !progress(i))
+            return {};
+        const CMeasure& measure = place.GetAt(i);
+        const std::vector<CChannelStats> stats =
+            cache ? cache->Get(place.ShareAt(i))->Chosen(channels) : RecordingStats(measure, channels);
+        for (const CChannelStats& s : stats)
+            rows.push_back(StatsFields(measure, s));
     }
     return rows;
 }

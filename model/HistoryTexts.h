@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,9 @@ std::vector<std::string> StatsColumns();
 // number (or OVER), the mean with two decimals (empty without a value row).
 std::vector<std::string> StatsFields(const CMeasure& measure, const CChannelStats& stats);
 // Every recording of a place in start order, each with its chosen channels
-// (see RecordingStats).
-std::vector<std::vector<std::string>> StatsRows(const CMeasures& place, const std::vector<int>& channels);
+// (see RecordingStats). With a cache the figures are taken from it (and
+// kept there); progress is told the recordings done before each one and may
+// stop the work (an empty table).
+std::vector<std::vector<std::string>> StatsRows(const CMeasures& place, const std::vector<int>& channels,
+                                                CRecordingStatsCache* cache = nullptr,
+                                                const std::function<bool(int done)>& progress = {});

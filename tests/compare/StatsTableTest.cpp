@@ -33,7 +33,8 @@ TEST(StatsTable, AgreesWithTheRecordingsStatistics)
     CStoreData store;
     const CMeasure m = HandWorkedRecording();
     FilePlace(store, {m});
-    CStatsTable table(store);
+    CRecordingStatsCache statsCache;
+    CStatsTable table(store, statsCache);
     table.SetPlace(kTrendCustomer, kTrendPlace);
     const QTableWidget& t = *table.Table();
     ASSERT_EQ(t.rowCount(), 2);
@@ -61,7 +62,8 @@ TEST(StatsTable, PrintedPages)
     std::initializer_list<CMeasure> many = {HandWorkedRecording(), Recording({{0, 0, 1, 2, 3, 4}}, {}, 18),
                                             Recording({{0, 0, 5, 6, 7, 8}}, {1}, 19)};
     FilePlace(store, many);
-    CStatsTable table(store);
+    CRecordingStatsCache statsCache;
+    CStatsTable table(store, statsCache);
     table.SetPlace(kTrendCustomer, kTrendPlace);
     const CStatsPages pages = table.Pages();
     const CxRect print{0, 0, 1900, -450};  // a short page: few rows each
@@ -106,7 +108,8 @@ TEST(StatsTable, CsvFile)
 {
     CStoreData store;
     FilePlace(store, {HandWorkedRecording()});
-    CStatsTable table(store);
+    CRecordingStatsCache statsCache;
+    CStatsTable table(store, statsCache);
     table.SetPlace(kTrendCustomer, kTrendPlace);
     const auto dir = FreshTestFolder("kvz_stats_csv");
     const std::string expected =
