@@ -164,6 +164,9 @@ void BM_TrendPaint(benchmark::State& state)
         pane.SetChannels(pane.Channels());  // the picture drawn again
         pane.render(&image);
     }
+    // KVZ_TREND_PICTURE=FILE.png keeps the picture for a look.
+    if (const char* picture = std::getenv("KVZ_TREND_PICTURE"))
+        image.save(QString::fromUtf8(picture));
 }
 
 void BM_ViewerMemory(benchmark::State& state)

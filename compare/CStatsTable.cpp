@@ -5,7 +5,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QAbstractTableModel>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "model/HistoryTexts.h"
@@ -14,6 +15,51 @@
 #include "support/CFileFolders.h"
 #include "support/CxWorkProgress.h"
 #include "support/MessageBoxes.h"
+
+// The table's texts as the view asks for them: a long history makes no
+// items of its own.
+class CStatsModel : public QAbstractTableModel {
+public:
+    CStatsModel(const std::vector<std::vector<std::string>>& rows, QObject* parent)
+        : QAbstractTableModel(parent), m_rows(rows), m_columns(StatsColumns())
+    {
+    }
+    void Reset()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    }
+    int columnCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        // Figures right-aligned; the two times as the sheets show them.
+        const bool number = index.column() != 0 && index.column() != 3;
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
+        if (role != Qt::DisplayRole)
+            return {};
+        return QString::fromStdString(m_rows[index.row()][index.column()]);
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section >= static_cast<int>(m_columns.size()))
+            return {};
+        return QString::fromStdString(m_columns[section]);
+    }
+
+private:
+    const std::vector<std::vector<std::string>>& m_rows;
+    std::vector<std::string> m_columns;
+};
 
 CStatsTable::CStatsTable(const CStoreData& store, CRecordingStatsCache& cache, QWidget* parent)
     : QWidget(parent), m_store(store), m_cache(cache)
@@ -27,7 +73,9 @@ CStatsTable::CStatsTable(const CStoreData& store, CRecordingStatsCache& cache, Q
     buttons->addStretch();
     buttons->addWidget(m_export);
     layout->addLayout(buttons);
-    m_table = new QTableWidget(this);
+    m_model = new CStatsModel(m_rows, this);
+    m_table = new QTableView(this);
+    m_table->setModel(m_model);
     m_table->setObjectName(QStringLiteral("statsTable"));
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -58,24 +106,15 @@ void CStatsTable::Refill()
         CxWorkProgress progress(this, QStringLiteral("統計を集計中..."), QStringLiteral("件"), place->GetCount());
         m_rows = StatsRows(*place, m_channels, &m_cache, [&progress](int done) { return progress.Step(done); });
     }
+    m_model->Reset();
+    // Widths from the widest text a column can hold, not from every cell.
+    const QFontMetrics metrics(m_table->font());
     const std::vector<std::string> columns = StatsColumns();
-    m_table->clear();
-    m_table->setColumnCount(static_cast<int>(columns.size()));
-    QStringList captions;
-    for (const std::string& c : columns)
-        captions << QString::fromStdString(c);
-    m_table->setHorizontalHeaderLabels(captions);
-    m_table->setRowCount(static_cast<int>(m_rows.size()));
-    for (int r = 0; r < static_cast<int>(m_rows.size()); ++r) {
-        for (int c = 0; c < static_cast<int>(m_rows[r].size()); ++c) {
-            auto* item = new QTableWidgetItem(QString::fromStdString(m_rows[r][c]));
-            // Figures right-aligned; the two times as the sheets show them.
-            const bool number = c != 0 && c != 3;
-            item->setTextAlignment(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
-            m_table->setItem(r, c, item);
-        }
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+        const bool time = c == 0 || c == 3;
+        const QString widest = QString::fromStdString(time ? "9999/99/99 99:99:99" : columns[c] + "  ");
+        m_table->setColumnWidth(c, std::max(metrics.horizontalAdvance(widest), metrics.horizontalAdvance(QStringLiteral("99999.99"))) + 12);
     }
-    m_table->resizeColumnsToContents();
     m_export->setEnabled(!m_rows.empty());
 }
 

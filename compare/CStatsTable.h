@@ -10,7 +10,8 @@
 
 class CStoreData;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class CStatsModel;
 
 // The statistics of a place under its trend: per recording and chosen
 // channel the start, the maximum with its time (the interval sheet's rule),
@@ -45,7 +46,7 @@ public:
     // cancelled write leaves no file and tells nothing).
     bool ExportCsvTo(const QString& path, CsvEncoding encoding);
 
-    QTableWidget* Table() const { return m_table; }
+    QTableView* Table() const { return m_table; }
 
 private:
     void Refill();
@@ -57,5 +58,6 @@ private:
     std::vector<int> m_channels;
     std::vector<std::vector<std::string>> m_rows;
     QPushButton* m_export = nullptr;
-    QTableWidget* m_table = nullptr;
+    CStatsModel* m_model = nullptr;
+    QTableView* m_table = nullptr;
 };

@@ -32,7 +32,7 @@ constexpr int kStripHeight = 90;
 constexpr int kBarHeight = 30;
 constexpr int kLegendHeight = 50;
 // Full scales of the value axis (mA), the first that holds the largest maximum.
-constexpr int kFullScales[] = {5, 10, 50, 100, 500, 1000, 5000};
+constexpr int kFullScales[] = {10, 50, 100, 500, 1000, 5000};
 const QColor kSpanColour(90, 110, 150);
 
 // A channel's colour mixed with white: the band under its line.
@@ -153,11 +153,12 @@ void CTrendPane::LoadRange()
 
 void CTrendPane::SetChannels(const std::vector<int>& channels)
 {
-    m_channels.clear();
+    std::vector<int> chosen;
     for (int ch : channels) {
-        if (ch >= 1 && ch <= 8 && std::find(m_channels.begin(), m_channels.end(), ch) == m_channels.end())
-            m_channels.push_back(ch);
+        if (ch >= 1 && ch <= 8 && std::find(chosen.begin(), chosen.end(), ch) == chosen.end())
+            chosen.push_back(ch);
     }
+    m_channels = std::move(chosen);
     SyncChecks();
     m_graph.m_nRange = FullScale();
     Invalidate();

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QTableWidget>
+#include <QTableView>
 
 #include "compare/CStatsTable.h"
 #include "model/CRecordingStats.h"
@@ -15,11 +15,11 @@
 
 namespace {
 
-std::vector<std::string> RowOf(const QTableWidget& table, int r)
+std::vector<std::string> RowOf(const QTableView& table, int r)
 {
     std::vector<std::string> row;
-    for (int c = 0; c < table.columnCount(); ++c)
-        row.push_back(table.item(r, c)->text().toStdString());
+    for (int c = 0; c < table.model()->columnCount(); ++c)
+        row.push_back(table.model()->index(r, c).data().toString().toStdString());
     return row;
 }
 
@@ -36,8 +36,8 @@ TEST(StatsTable, AgreesWithTheRecordingsStatistics)
     CRecordingStatsCache statsCache;
     CStatsTable table(store, statsCache);
     table.SetPlace(kTrendCustomer, kTrendPlace);
-    const QTableWidget& t = *table.Table();
-    ASSERT_EQ(t.rowCount(), 2);
+    const QTableView& t = *table.Table();
+    ASSERT_EQ(t.model()->rowCount(), 2);
     EXPECT_EQ(RowOf(t, 0), (std::vector<std::string>{"2024/08/17 10:00:00", "1", "30", "2024/08/17 10:00:00", "20.00",
                                                       "0", "2", "1"}));
     EXPECT_EQ(RowOf(t, 1), (std::vector<std::string>{"2024/08/17 10:00:00", "2", "OVER", "2024/08/17 10:02:00", "6.00",
@@ -45,13 +45,13 @@ TEST(StatsTable, AgreesWithTheRecordingsStatistics)
     const auto stats = RecordingStats(m);
     for (int r = 0; r < 2; ++r)
         EXPECT_EQ(RowOf(t, r), StatsFields(m, stats[r]));
-    EXPECT_EQ(t.horizontalHeaderItem(5)->text(), QStringLiteral("OVER"));
+    EXPECT_EQ(t.model()->headerData(5, Qt::Horizontal), QStringLiteral("OVER"));
 
     table.SetChannels({2});
-    ASSERT_EQ(t.rowCount(), 1);
+    ASSERT_EQ(t.model()->rowCount(), 1);
     EXPECT_EQ(RowOf(t, 0)[1], "2");
     table.SetPlace(kTrendCustomer, "第２変電室");
-    EXPECT_EQ(t.rowCount(), 0);
+    EXPECT_EQ(t.model()->rowCount(), 0);
 }
 
 // Rows over several pages: every page repeats the captions, the rows follow

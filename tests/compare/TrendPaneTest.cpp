@@ -139,6 +139,8 @@ TEST_F(TrendPane, UnknownPlaceAndChannelChoice)
     EXPECT_FALSE(pane->findChild<QCheckBox*>("trendCh1")->isChecked());
     pane->findChild<QCheckBox*>("trendCh1")->setChecked(true);
     EXPECT_EQ(pane->Channels(), (std::vector<int>{1, 2}));
+    pane->SetChannels(pane->Channels());
+    EXPECT_EQ(pane->Channels(), (std::vector<int>{1, 2}));
 }
 
 // The printed page: the header block's texts and a span bar per recording;
