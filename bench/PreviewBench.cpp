@@ -19,6 +19,7 @@
 #include "graphs/CViewTriggerCtrl.h"
 #include "graphs/CViewTriggerGraph.h"
 #include "print/CKVZViewView.h"
+#include "print/PageJob.h"
 #include "print/CPrintPreview.h"
 #include "print/PrintRange.h"
 #include "store/CKVZViewDoc.h"
@@ -78,8 +79,8 @@ QImage PageImage(Viewer& v, int page)
 {
     const CxRect rc = CxPageDC::PageRectOf(v.paper);
     std::string error;
-    CPrintPreview preview(v.view.GetMaxPage(), QSizeF(rc.Width(), rc.Height()),
-                          [&v](QImage& image, int p) { v.view.DrawPageOn(image, p); }, {});
+    CPrintPreview preview(v.view.PageCount(), QSizeF(rc.Width(), rc.Height()),
+                          [&v](QImage& image, int p) { PageJob::DrawPageOn(v.view, image, p); }, {});
     preview.resize(720, 900);
     preview.ShowPage(page);
     return preview.PageImage();
@@ -90,11 +91,11 @@ void FirstPage(benchmark::State& state)
     Viewer& v = *g_viewer;
     for (auto _ : state) {
         std::string error;
-        if (!v.view.Prepare(v.paper, &error))
+        if (!PageJob::Prepare(v.view, v.paper, &error))
             state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(PageImage(v, 1));
     }
-    state.counters["pages"] = v.view.GetMaxPage();
+    state.counters["pages"] = v.view.PageCount();
     state.counters["peak_over_shown_MB"] = static_cast<double>(StatusKiB("VmHWM") - g_shownKiB) / 1024.0;
 }
 BENCHMARK(FirstPage)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -103,9 +104,9 @@ void LastPage(benchmark::State& state)
 {
     Viewer& v = *g_viewer;
     std::string error;
-    v.view.Prepare(v.paper, &error);
+    PageJob::Prepare(v.view, v.paper, &error);
     for (auto _ : state)
-        benchmark::DoNotOptimize(PageImage(v, v.view.GetMaxPage()));
+        benchmark::DoNotOptimize(PageImage(v, v.view.PageCount()));
     state.counters["peak_over_shown_MB"] = static_cast<double>(StatusKiB("VmHWM") - g_shownKiB) / 1024.0;
 }
 BENCHMARK(LastPage)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "model/CTimeEx.h"
 #include "model/SheetTexts.h"
+#include "model/TextFormat.h"
 #include "store/CKVZViewDoc.h"
 #include "support/XGDI.h"
 
@@ -28,6 +30,16 @@ void BandText(CxDC& dc, std::string_view text, CxRect rc, const char* face, int 
     if (tooWide)
         XGDI::FitFontToRect(font, text, dc, rc);
     CellText(dc, text, rc, font, align);
+}
+
+void DrawDateAndPage(CxDC& dc, const CxRect& print, int page, int pages)
+{
+    const std::string line = FormatText("%s (%d/%d)", CTimeEx().Format("%Y/%m/%d").c_str(), page, pages);
+    CxRect rc = print;
+    rc.top -= 20;
+    XGDI::CDrawBkMode transparent(dc, CxBkMode::Transparent);
+    XGDI::CDrawFont font(dc, XGDI::MakeLogFont(kGothic, 100, dc, false));
+    dc.DrawText(line, rc, CxDT::Right | CxDT::Top | CxDT::SingleLine);
 }
 
 int DrawHeaderTop(CxDC& dc, const CxRect& print, const char* title, const CKVZViewDoc& doc)

@@ -7,8 +7,8 @@
 
 class CKVZViewDoc;
 
-// What the printed interval and trigger sheet pages share: fonts, banded
-// texts, the top of the header block and the fitted value font.
+// What the printed pages share: fonts, banded texts, the date and page line,
+// the top of a sheet's header block and the fitted value font.
 namespace SheetPage {
 
 inline constexpr const char* kGothic = "ＭＳ ゴシック";
@@ -20,6 +20,11 @@ void BandText(CxDC& dc, std::string_view text, CxRect rc, const char* face, int 
               unsigned align = CxDT::Left, bool bold = false);
 // Text on one line in rc with the font given.
 void CellText(CxDC& dc, std::string_view text, CxRect rc, const CxLogFont& font, unsigned align);
+
+// Today's date and "(page/pages)" at the top right, just above the print
+// rectangle, in ＭＳ ゴシック 10 pt on a transparent background; drawn first
+// on a page, so nothing lies under it.
+void DrawDateAndPage(CxDC& dc, const CxRect& print, int page, int pages);
 
 // The title and the customer line that open a sheet's header block; returns
 // the y below them, where the next band starts.

@@ -14,6 +14,7 @@
 #include "graphs/CViewTriggerCtrl.h"
 #include "graphs/CViewTriggerGraph.h"
 #include "print/CKVZViewView.h"
+#include "print/PageJob.h"
 #include "print/CPrintPlan.h"
 #include "print/PrintRange.h"
 #include "model/SheetTexts.h"
@@ -206,10 +207,10 @@ int RunPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const QPageLayout layout(QPageSize(options.pageSize),
                              options.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
     std::string error;
-    if (view.PrintToPdf(QString::fromStdString(options.output), layout, {}, &error) != CKVZViewView::Outcome::Done)
+    if (PageJob::PrintToPdf(view, QString::fromStdString(options.output), layout, {}, &error) != PageJob::Outcome::Done)
         return Failure(std::string(kCommand) + ": " + error, err);
     out << JsonText({{"result", "ok"},
-                     {"pages", view.GetMaxPage()},
+                     {"pages", view.PageCount()},
                      {"rowsPerPage", doc.m_nRowsPerPage},
                      {"pagesIntvA", doc.m_nPagesIntvA},
                      {"pagesIntvB", doc.m_nPagesIntvB},

@@ -11,6 +11,8 @@
 
 #include "print/CGetDateTime.h"
 #include "print/CKVZViewView.h"
+#include "print/PageJob.h"
+#include "print/CPageOutput.h"
 #include "print/CPrintCommands.h"
 #include "print/CPrintPreview.h"
 #include "store/KVZHints.h"
@@ -61,7 +63,7 @@ protected:
     {
         const QString path = m_dir.filePath(QStringLiteral("job.pdf"));
         std::string error;
-        EXPECT_EQ(m_view.PrintToPdf(path, layout, {}, &error), CKVZViewView::Outcome::Done) << error;
+        EXPECT_EQ(PageJob::PrintToPdf(m_view, path, layout, {}, &error), PageJob::Outcome::Done) << error;
         return path;
     }
 
@@ -87,16 +89,17 @@ TEST_F(PrintViewTest, PageOneSendsThePrintRectangleAndTheDateAndPageLine)
     // 40 rows per page on a page of 2570 with 200 above and 200 below.
     m_doc.m_nMarginTop = m_doc.m_nMarginBottom = 200;
     std::string error;
-    ASSERT_TRUE(m_view.OnPreparePrinting(2970, &error)) << error;
+    ASSERT_TRUE(m_view.PreparePages({0, 0, 2100, -2970}, &error)) << error;
     EXPECT_EQ(m_doc.m_nRowsPerPage, 40);
     EXPECT_EQ(m_doc.m_nRowsPerPageTrig, 40);
     EXPECT_EQ(m_doc.m_nPagesIntvA, 3);
     EXPECT_EQ(m_doc.m_nPagesIntvB, 3);
     EXPECT_EQ(m_doc.m_nPagesTrig, 1);
-    EXPECT_EQ(m_view.GetMaxPage(), 9);
+    EXPECT_EQ(m_view.PageCount(), 9);
     CxRecordingDC dc;
-    m_view.OnBeginPrinting(dc);
-    m_view.OnPrint(dc, {0, 0, 2100, -2970}, 1);
+    dc.SetMapMode(CxMapMode::LoMetric);
+    m_view.BeginPages();
+    m_view.DrawPage(dc, {0, 0, 2100, -2970}, 1);
     EXPECT_EQ(spy.m_nHints, 1);
     EXPECT_EQ(spy.m_rc, (CxRect{0, -200, 2095, -2765}));
     const std::string line = CTimeEx().Format("%Y/%m/%d") + " (1/9)";
@@ -106,7 +109,7 @@ TEST_F(PrintViewTest, PageOneSendsThePrintRectangleAndTheDateAndPageLine)
     EXPECT_TRUE(found[0].format & CxDT::Right);
     EXPECT_EQ(found[0].font.face, "ＭＳ ゴシック");
     EXPECT_EQ(m_graphPages, "I");
-    m_view.OnPrint(dc, {0, 0, 2100, -2970}, 2);
+    m_view.DrawPage(dc, {0, 0, 2100, -2970}, 2);
     EXPECT_EQ(spy.m_nHints, 1) << "only page 1 sends the rectangle";
 }
 
@@ -115,9 +118,9 @@ TEST_F(PrintViewTest, MarginsOfZeroInsetTheRectangleOnlyRightAndBottom)
     Show(Rows(3), RowTime(0), RowTime(2));
     m_doc.m_nMarginTop = m_doc.m_nMarginBottom = m_doc.m_nMarginLeft = m_doc.m_nMarginRight = 0;
     std::string error;
-    ASSERT_TRUE(m_view.OnPreparePrinting(2970, &error));
+    ASSERT_TRUE(m_view.PreparePages({0, 0, 2100, -2970}, &error));
     CxRecordingDC dc;
-    m_view.OnPrint(dc, {0, 0, 2100, -2970}, 1);
+    m_view.DrawPage(dc, {0, 0, 2100, -2970}, 1);
     EXPECT_EQ(m_view.PrintRect(), (CxRect{0, 0, 2095, -2965}));
 }
 
@@ -126,7 +129,7 @@ TEST_F(PrintViewTest, TooLargeMarginsAreRefusedWithAMessage)
     Show(Rows(3), RowTime(0), RowTime(2));
     m_doc.m_nMarginTop = m_doc.m_nMarginBottom = 200;
     std::string error;
-    EXPECT_FALSE(m_view.OnPreparePrinting(900, &error));
+    EXPECT_FALSE(m_view.PreparePages({0, 0, 2100, -900}, &error));
     EXPECT_EQ(error, CPrintPlan::kNoRowFits);
 }
 
@@ -174,7 +177,7 @@ TEST_F(PrintViewTest, AFailedPdfLeavesTheOldFileAlone)
     m_doc.m_nMarginTop = m_doc.m_nMarginBottom = 200;
     std::string error;
     const QPageLayout small(QPageSize(QSizeF(100, 90), QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF());
-    EXPECT_EQ(m_view.PrintToPdf(path, small, {}, &error), CKVZViewView::Outcome::Failed);
+    EXPECT_EQ(PageJob::PrintToPdf(m_view, path, small, {}, &error), PageJob::Outcome::Failed);
     EXPECT_EQ(error, CPrintPlan::kNoRowFits);
     EXPECT_EQ(ReadFileBytes(path.toStdString()), "old");
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("job.pdf")});
@@ -199,7 +202,7 @@ TEST_F(PrintViewTest, PreviewShowsEveryPageOfTheJob)
     commands.OnFilePrintPreview();
     ASSERT_TRUE(range.Seen());
     ASSERT_TRUE(preview.Seen());
-    EXPECT_EQ(shownPages, m_view.GetMaxPage());
+    EXPECT_EQ(shownPages, m_view.PageCount());
     EXPECT_EQ(shownPages, 9);
 }
 

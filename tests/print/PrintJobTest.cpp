@@ -20,6 +20,8 @@
 
 #include "print/CGetDateTime.h"
 #include "print/CKVZViewView.h"
+#include "print/PageJob.h"
+#include "print/CPageOutput.h"
 #include "print/CPrintCommands.h"
 #include "print/CPrintPreview.h"
 #include "print/CPrintSetupDlg.h"
@@ -86,13 +88,13 @@ TEST_F(PrintJobTest, ACancelledPdfLeavesTheOldFileUntouched)
     const QString path = Path("job.pdf");
     WriteFileBytes(path.toStdString(), "old");
     int pages = 0;
-    CKVZViewView::JobHooks hooks;
+    PageJob::Hooks hooks;
     hooks.progress = [&pages](int done, int) {
         pages = done;
         return done < 3;
     };
     std::string error;
-    EXPECT_EQ(m_view.PrintToPdf(path, A4(), hooks, &error), CKVZViewView::Outcome::Cancelled);
+    EXPECT_EQ(PageJob::PrintToPdf(m_view, path, A4(), hooks, &error), PageJob::Outcome::Cancelled);
     EXPECT_EQ(pages, 3);
     EXPECT_EQ(ReadFileBytes(path.toStdString()), "old");
     EXPECT_EQ(Files(), QStringList{QStringLiteral("job.pdf")});
@@ -105,13 +107,13 @@ TEST_F(PrintJobTest, ConfirmSeesTheCountBeforeAnythingIsWritten)
     Show(Rows(100, 3), RowTime(0), RowTime(99));
     m_doc.m_nMarginTop = m_doc.m_nMarginBottom = 200;
     int counted = 0;
-    CKVZViewView::JobHooks hooks;
+    PageJob::Hooks hooks;
     hooks.confirm = [&counted](int pages) {
         counted = pages;
         return false;
     };
     std::string error;
-    EXPECT_EQ(m_view.PrintToPdf(Path("job.pdf"), A4(), hooks, &error), CKVZViewView::Outcome::Cancelled);
+    EXPECT_EQ(PageJob::PrintToPdf(m_view, Path("job.pdf"), A4(), hooks, &error), PageJob::Outcome::Cancelled);
     EXPECT_EQ(counted, 9);
     EXPECT_TRUE(Files().isEmpty());
     EXPECT_TRUE(error.empty());
@@ -161,7 +163,7 @@ TEST_F(PrintJobTest, FaultsOfTheOldPrintPath)
         writer.setPageLayout(QPageLayout(QPageSize(QSizeF(100, 90), QPageSize::Millimeter), QPageLayout::Portrait,
                                          QMarginsF()));
         std::string error;
-        EXPECT_EQ(m_view.PrintPages(writer, {}, &error), CKVZViewView::Outcome::Failed);
+        EXPECT_EQ(PageJob::PrintPages(m_view, writer, {}, &error), PageJob::Outcome::Failed);
         EXPECT_EQ(error, CPrintPlan::kNoRowFits);
         EXPECT_TRUE(sink.data().isEmpty()) << "nothing sent for a refused job";
         m_doc.m_nMarginTop = m_doc.m_nMarginBottom = 0;
@@ -208,7 +210,7 @@ TEST_F(PrintJobTest, FaultsOfTheOldPrintPath)
             ModalWatch<CGetDateTime> range([](CGetDateTime* dlg) { FindControl<QPushButton>(*dlg, 1)->click(); });
             SaveAnswer save(Path("pdfs/one.pdf"));
             commands.OnFilePrintPdf();
-            EXPECT_EQ(save.m_title, QString::fromUtf8(CPrintCommands::kPdfTitle));
+            EXPECT_EQ(save.m_title, QString::fromUtf8(CPageOutput::kPdfTitle));
         }
         ModalWatch<CGetDateTime> range([](CGetDateTime* dlg) { FindControl<QPushButton>(*dlg, 1)->click(); });
         SaveAnswer save(Path("missing/two.pdf"));
@@ -216,7 +218,7 @@ TEST_F(PrintJobTest, FaultsOfTheOldPrintPath)
         commands.OnFilePrintPdf();
         EXPECT_EQ(save.m_folder, Path("pdfs"));
         EXPECT_TRUE(answer.Shown());
-        EXPECT_NE(answer.Text(), QString::fromUtf8(CKVZViewView::kNoPrinter));
+        EXPECT_NE(answer.Text(), QString::fromUtf8(CPageOutput::kNoPrinter));
         EXPECT_FALSE(answer.Text().isEmpty());
     }
 }
@@ -251,7 +253,7 @@ TEST_F(PrintJobTest, CancelRunningStopsTheJobAtItsPage)
     Show(Rows(2000), RowTime(0), RowTime(1999));
     int pages = 0;
     CxWorkProgress progress(nullptr, QStringLiteral("印刷中..."), QStringLiteral("ページ"), 100);
-    CKVZViewView::JobHooks hooks;
+    PageJob::Hooks hooks;
     hooks.progress = [&](int done, int) {
         pages = done;
         if (done == 2)
@@ -259,7 +261,7 @@ TEST_F(PrintJobTest, CancelRunningStopsTheJobAtItsPage)
         return progress.Step(done);
     };
     std::string error;
-    EXPECT_EQ(m_view.PrintToPdf(Path("job.pdf"), A4(), hooks, &error), CKVZViewView::Outcome::Cancelled);
+    EXPECT_EQ(PageJob::PrintToPdf(m_view, Path("job.pdf"), A4(), hooks, &error), PageJob::Outcome::Cancelled);
     EXPECT_EQ(pages, 2);
     EXPECT_TRUE(Files().isEmpty());
 }
@@ -272,14 +274,14 @@ TEST_F(PrintJobTest, PreviewDrawsShownPagesAndReprintsARange)
     std::string error;
     QPdfWriter paper(QString{});
     paper.setPageLayout(A4());
-    ASSERT_TRUE(m_view.Prepare(paper, &error));
+    ASSERT_TRUE(PageJob::Prepare(m_view, paper, &error));
     std::vector<int> drawn;
     std::tuple<int, int, int> reprinted{};
     CPrintPreview preview(
-        m_view.GetMaxPage(), QSizeF(2100, 2970),
+        m_view.PageCount(), QSizeF(2100, 2970),
         [&](QImage& image, int p) {
             drawn.push_back(p);
-            m_view.DrawPageOn(image, p);
+            PageJob::DrawPageOn(m_view, image, p);
         },
         [&](int first, int last, int copies) { reprinted = {first, last, copies}; });
     preview.resize(400, 560);
@@ -290,7 +292,7 @@ TEST_F(PrintJobTest, PreviewDrawsShownPagesAndReprintsARange)
     QTest::keyClick(&preview, Qt::Key_End);
     preview.PageImage();
     SavePicture(preview, "preview-last.png");
-    EXPECT_EQ(drawn.back(), m_view.GetMaxPage());
+    EXPECT_EQ(drawn.back(), m_view.PageCount());
     EXPECT_EQ(drawn.size(), 2u);
     ModalWatch<CReprintDlg> reprint([](CReprintDlg* dlg) {
         dlg->FirstBox()->setValue(2);
@@ -317,13 +319,13 @@ TEST_F(PrintJobTest, OutageContinuationPagesCarryTheirOwnHeader)
     Show(Rows(40, 60, {1, 2, 3, 4}), RowTime(0), RowTime(39));
     m_doc.m_nPrintTargets = PrintTarget::IntervalSheet;
     std::string error;
-    ASSERT_EQ(m_view.PrintToPdf(Path("job.pdf"), A4(), {}, &error), CKVZViewView::Outcome::Done) << error;
+    ASSERT_EQ(PageJob::PrintToPdf(m_view, Path("job.pdf"), A4(), {}, &error), PageJob::Outcome::Done) << error;
     const QString pdf = Path("job.pdf");
-    ASSERT_EQ(PdfText::Pages(pdf), m_view.GetMaxPage());
+    ASSERT_EQ(PdfText::Pages(pdf), m_view.PageCount());
     ASSERT_EQ(m_doc.m_nRowsPerPage, 48);
     // 40 rows, title, header and 6 outage rows, then 47 rows a page after
     // the repeated header: three pages a section.
-    ASSERT_EQ(m_view.GetMaxPage(), 6);
+    ASSERT_EQ(m_view.PageCount(), 6);
     qsizetype outageRows = 0;
     for (int p = 1; p <= 6; ++p) {
         const QString text = PdfText::Page(pdf, p);
@@ -337,4 +339,23 @@ TEST_F(PrintJobTest, OutageContinuationPagesCarryTheirOwnHeader)
     const CPrintPage& second = m_view.Plan().Page(2);
     EXPECT_TRUE(second.outageHeader);
     EXPECT_EQ(second.lineEnd - second.lineBegin, 47);
+}
+
+// The preview's 印刷... runs a whole job on the same view; the preview
+// still draws its sheet pages afterwards (they were let go at the end of
+// every job, and the next preview page read through a null page layout).
+TEST_F(PrintJobTest, PreviewPagesStillDrawAfterAReprint)
+{
+    Show(Rows(400, 3), RowTime(0), RowTime(399));
+    std::string error;
+    QPdfWriter paper(QString{});
+    paper.setPageLayout(A4());
+    ASSERT_TRUE(PageJob::Prepare(m_view, paper, &error));
+    ASSERT_EQ(PageJob::PrintToPdf(m_view, Path("reprint.pdf"), A4(), {}, &error), PageJob::Outcome::Done) << error;
+    ASSERT_EQ(m_view.Plan().Page(2).kind, CPageKind::IntervalSheet);
+    QImage image(420, 594, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QImage white = image;
+    PageJob::DrawPageOn(m_view, image, 2);
+    EXPECT_NE(image, white);
 }

@@ -1,0 +1,157 @@
+// Pages of a window other than the print view go through the same job and
+// the same window output: confirm, progress, PDF dialog and preview.
+#include <QFileDialog>
+#include <QImage>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "print/CPageOutput.h"
+#include "print/CPrintPreview.h"
+#include "print/IPageSource.h"
+#include "print/PageJob.h"
+#include "support/CFileFolders.h"
+#include "support/CxDC.h"
+#include "support/CxWorkProgress.h"
+#include "support/XGDI.h"
+#include "tests/common/PdfText.h"
+#include "tests/common/QtTestSupport.h"
+#include "tests/common/ScopedFileFolders.h"
+#include "tests/common/TestFiles.h"
+
+namespace {
+
+// A source of numbered pages, each one line of text at the top left; a
+// printable area lower than minHeight refuses the job.
+class NumberedPages : public IPageSource {
+public:
+    explicit NumberedPages(int pages, int minHeight = 0) : m_nPages(pages), m_nMinHeight(minHeight) {}
+
+    bool PreparePages(const CxRect& printable, std::string* error) override
+    {
+        m_printable = printable;
+        if (std::abs(printable.Height()) < m_nMinHeight) {
+            *error = "ページが小さすぎます。";
+            return false;
+        }
+        return true;
+    }
+    int PageCount() const override { return m_nPages; }
+    void BeginPages() override { ++m_nBegun; }
+    void DrawPage(CxDC& dc, const CxRect& printable, int page) override
+    {
+        m_drawn.push_back(page);
+        XGDI::CDrawFont font(dc, XGDI::MakeLogFont("ＭＳ ゴシック", 120, dc, false));
+        CxRect rc = printable;
+        dc.DrawText("番号 " + std::to_string(page), rc, CxDT::Left | CxDT::Top | CxDT::SingleLine);
+    }
+
+    CxRect m_printable;
+    std::vector<int> m_drawn;
+    int m_nBegun = 0;
+
+private:
+    int m_nPages;
+    int m_nMinHeight;
+};
+
+class PageSourceTest : public ::testing::Test {
+protected:
+    QString Path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
+
+    QTemporaryDir m_dir;
+    ScopedFileFolders m_folders;
+    QWidget m_window;
+    QPrinter m_printer{QPrinter::HighResolution};
+    std::string m_log;
+    CPageOutput m_output{m_printer, &m_window, [this](const std::string& line) { m_log += line + '\n'; }};
+};
+
+} // namespace
+
+// A job on any source: the range chosen, every page drawn once, in order,
+// after one BeginPages, on the layout's printable area.
+TEST_F(PageSourceTest, AJobDrawsTheSourcesPagesInOrder)
+{
+    NumberedPages source(6);
+    std::string error;
+    const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    ASSERT_EQ(PageJob::PrintToPdf(source, Path("all.pdf"), a4, {}, &error), PageJob::Outcome::Done) << error;
+    EXPECT_EQ(source.m_drawn, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(source.m_nBegun, 1);
+    // A4 in 0.1 mm, to the device's pixel.
+    EXPECT_NEAR(source.m_printable.Width(), 2100, 1);
+    EXPECT_NEAR(std::abs(source.m_printable.Height()), 2970, 1);
+    ASSERT_EQ(PdfText::Pages(Path("all.pdf")), 6);
+    EXPECT_TRUE(PdfText::Page(Path("all.pdf"), 4).contains(QStringLiteral("番号 4")));
+
+    QPdfWriter writer(Path("part.pdf"));
+    writer.setPageLayout(a4);
+    source.m_drawn.clear();
+    ASSERT_EQ(PageJob::PrintPages(source, writer, {}, &error, 2, 4), PageJob::Outcome::Done) << error;
+    EXPECT_EQ(source.m_drawn, (std::vector<int>{2, 3, 4}));
+}
+
+// Above 100 pages the window asks first; the file dialog has the PDF title
+// and the file name the window gave; the progress runs over every page.
+TEST_F(PageSourceTest, SavePdfAsksAboveOneHundredPagesAndWritesEveryPage)
+{
+    NumberedPages source(101);
+    QString title;
+    QString offered;
+    ModalWatch<QFileDialog> save([&](QFileDialog* dialog) {
+        title = dialog->windowTitle();
+        offered = dialog->selectedFiles().value(0);
+        dialog->selectFile(Path("trend.pdf"));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    MessageAnswer answer(QMessageBox::Ok);
+    m_output.SavePdf(source, QStringLiteral("比較.pdf"));
+    EXPECT_EQ(title, QString::fromUtf8(CPageOutput::kPdfTitle));
+    EXPECT_TRUE(offered.endsWith(QStringLiteral("比較.pdf"))) << offered.toStdString();
+    EXPECT_EQ(answer.Text(), QStringLiteral("101 ページを出力します。よろしいですか？"));
+    EXPECT_EQ(PdfText::Pages(Path("trend.pdf")), 101);
+    EXPECT_EQ(source.m_drawn.size(), 101u);
+    EXPECT_EQ(m_log, "");
+}
+
+// A source that refuses the paper: the preview says why, as printing does,
+// and opens nothing; a source that fits opens the preview on its page 1.
+TEST_F(PageSourceTest, PreviewShowsTheSourcesPagesOrItsRefusal)
+{
+    {
+        NumberedPages refusing(3, 100000);
+        MessageAnswer answer(QMessageBox::Ok);
+        ModalWatch<CPrintPreview> preview([](CPrintPreview* dlg) { dlg->reject(); });
+        m_output.Preview(refusing);
+        EXPECT_EQ(answer.Text(), QStringLiteral("ページが小さすぎます。"));
+        EXPECT_FALSE(preview.Seen());
+        EXPECT_EQ(m_log, "印刷: ページが小さすぎます。\n");
+    }
+    NumberedPages source(3);
+    int pages = 0;
+    bool drawn = false;
+    ModalWatch<CPrintPreview> preview([&](CPrintPreview* dlg) {
+        pages = dlg->findChild<QSpinBox*>() ? dlg->findChild<QSpinBox*>()->maximum() : 0;
+        QTest::keyClick(dlg, Qt::Key_End);
+        const QImage& image = dlg->PageImage();
+        QImage white(image.size(), image.format());
+        white.fill(Qt::white);
+        drawn = image != white;
+        dlg->reject();
+    });
+    m_output.Preview(source);
+    ASSERT_TRUE(preview.Seen());
+    EXPECT_EQ(pages, 3);
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(source.m_drawn.back(), 3);
+}
