@@ -153,11 +153,12 @@ void BM_TrendLaterOpening(benchmark::State& state)
     state.counters["summaryKB"] = static_cast<double>(bytes) / 1024;
 }
 
+// At the interval graph benchmark's size, every channel shown.
 void BM_TrendPaint(benchmark::State& state)
 {
     CDailySummaryCache cache;
     CTrendPane pane(Shared().store, cache);
-    pane.resize(1200, 600);
+    pane.resize(1920, 1080);
     pane.SetPlace(kCustomer, kPlace);
     QImage image(pane.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {

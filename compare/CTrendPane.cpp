@@ -181,6 +181,7 @@ void CTrendPane::ChannelToggled()
             channels.push_back(ch + 1);
     }
     SetChannels(channels);
+    emit ChannelsChosen();
 }
 
 void CTrendPane::UpdateBar()

@@ -66,6 +66,8 @@ public:
 signals:
     // A recording's span was clicked: the main window shows that measurement.
     void RecordingChosen(const QString& customer, const QString& name, const CTimeEx& start);
+    // The user changed the channels with the check boxes (Channels() has them).
+    void ChannelsChosen();
     // The readout changed (the status bar shows it).
     void StatusText(const QString& text);
 

@@ -137,10 +137,15 @@ TEST_F(TrendPane, UnknownPlaceAndChannelChoice)
     pane->SetChannels({2, 9, 2});
     EXPECT_EQ(pane->Channels(), std::vector<int>{2});
     EXPECT_FALSE(pane->findChild<QCheckBox*>("trendCh1")->isChecked());
+    QSignalSpy chosen(pane.get(), &CTrendPane::ChannelsChosen);
     pane->findChild<QCheckBox*>("trendCh1")->setChecked(true);
     EXPECT_EQ(pane->Channels(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(chosen.count(), 1);
+    // Its own list handed back keeps it.
     pane->SetChannels(pane->Channels());
     EXPECT_EQ(pane->Channels(), (std::vector<int>{1, 2}));
+    pane->SetChannels({1});  // the window's choice: no signal back
+    EXPECT_EQ(chosen.count(), 1);
 }
 
 // The printed page: the header block's texts and a span bar per recording;
