@@ -287,6 +287,12 @@ void CTrendPane::DrawTrend(CxDC& dc, const CxRect& area, bool paper)
         return;
     }
     m_graph.DrawGraph(dc, plot, [] {}, [&] { DrawDays(dc); });
+    if (m_channels.empty()) {
+        XGDI::CDrawFont font(dc, XGDI::MakeLogFont(SheetPage::kGothic, 105, dc, false));
+        CxRect rc = plot;
+        dc.DrawText(m_used == std::array<int32_t, 8>{} ? "有効なチャンネルがありません" : "チャンネルを選んでください", rc,
+                    CxDT::Center | CxDT::VCenter | CxDT::SingleLine);
+    }
     {
         XGDI::CDrawDeviceClip clip(dc, dc.LPtoDP(CxRect{strip.left, strip.top, strip.right + 1, strip.bottom - 1}));
         DrawSpans(dc, strip, !paper);

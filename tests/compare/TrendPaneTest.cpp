@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
@@ -126,6 +128,32 @@ TEST_F(TrendPane, NoEnabledChannel)
         EXPECT_FALSE(pane->findChild<QCheckBox*>(QStringLiteral("trendCh%1").arg(ch))->isEnabled());
     Picture(*pane, "trend_no_channel");
     EXPECT_EQ(pane->SpanBars().size(), 1u);
+    CxRecordingDC page;
+    pane->DrawPage(page, CxRect{0, 0, 2770, -1900});
+    EXPECT_EQ(page.FindText("有効なチャンネルがありません").size(), 1u);
+}
+
+// A notch away from the user narrows the calendar to 0.75 of it, keeping its
+// start; one towards the user widens it again.
+TEST_F(TrendPane, WheelZoomsTheCalendar)
+{
+    const CStoreData store = TwoRecordingsWithAGap();
+    Show(store);
+    pane->repaint();
+    const CTimeEx noon(2024, 8, 18, 12, 0, 0);
+    const int before = pane->ScreenX(noon) - pane->ScreenPlot().left();
+    const auto notch = [this](int delta) {
+        QWheelEvent wheel(QPointF(pane->ScreenPlot().center()), QPointF(pane->mapToGlobal(pane->ScreenPlot().center())),
+                          QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pane.get(), &wheel);
+        pane->repaint();
+    };
+    notch(120);
+    const int zoomed = pane->ScreenX(noon) - pane->ScreenPlot().left();
+    EXPECT_NEAR(zoomed, before / 0.75, 3);
+    EXPECT_GT(pane->findChild<QScrollBar*>("trendBar")->maximum(), 0);
+    notch(-120);
+    EXPECT_NEAR(pane->ScreenX(noon) - pane->ScreenPlot().left(), before, 3);
 }
 
 TEST_F(TrendPane, UnknownPlaceAndChannelChoice)
