@@ -320,7 +320,15 @@ void CTrendPane::DrawDays(CxDC& dc)
                 continue;
             const int left = m_graph.XOfSeconds(m_daySeconds[i]);
             const int right = std::max(m_graph.XOfSeconds(m_daySeconds[i] + kDaySeconds), left + minWidth);
-            bands.push_back({left, m_graph.Y(d.m_dMax[ch - 1]), right, m_graph.Y(d.m_dMin[ch - 1]) - 1});
+            const CxRect band{left, m_graph.Y(d.m_dMax[ch - 1]), right, m_graph.Y(d.m_dMin[ch - 1]) - 1};
+            // Days narrower than a device column that touch share one rectangle.
+            if (!bands.empty() && left - bands.back().left < minWidth && left <= bands.back().right) {
+                CxRect& last = bands.back();
+                last = {last.left, std::max(last.top, band.top), std::max(last.right, band.right),
+                        std::min(last.bottom, band.bottom)};
+            } else {
+                bands.push_back(band);
+            }
         }
         dc.FillRects(bands, CxBrush::Solid(Lighter(ColorFromRef(m_store.m_crLine[ch - 1]))));
     }
