@@ -2,7 +2,7 @@
 // The main of a benchmark program that needs widgets: an offscreen Qt
 // application (unless a platform is chosen) on which a message box is fatal,
 // the data made before any timing starts, then the benchmarks the command
-// line selects.
+// line selects, then whatever the data leaves to clear away.
 #include "tests/common/MessageBoxGuard.h"
 
 #include <QApplication>
@@ -10,7 +10,8 @@
 
 #include <functional>
 
-inline int RunQtBenchmarks(int argc, char** argv, const std::function<void()>& prepare = {})
+inline int RunQtBenchmarks(int argc, char** argv, const std::function<void()>& prepare = {},
+                           const std::function<void()>& finish = {})
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -24,5 +25,7 @@ inline int RunQtBenchmarks(int argc, char** argv, const std::function<void()>& p
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (finish)
+        finish();
     return 0;
 }

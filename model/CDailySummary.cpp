@@ -76,24 +76,6 @@ CDailySummary CDailySummary::Of(const CMeasure& measure)
     return summary;
 }
 
-std::shared_ptr<const CDailySummary> CDailySummaryCache::Get(const std::shared_ptr<const CMeasure>& measure)
-{
-    if (!measure)
-        return nullptr;
-    const auto found = m_entries.find(measure.get());
-    if (found != m_entries.end() && found->second.measure.lock() == measure)
-        return found->second.summary;
-    DropExpired();
-    auto summary = std::make_shared<const CDailySummary>(CDailySummary::Of(*measure));
-    m_entries[measure.get()] = Entry{measure, summary};
-    return summary;
-}
-
-void CDailySummaryCache::DropExpired()
-{
-    std::erase_if(m_entries, [](const auto& entry) { return entry.second.measure.expired(); });
-}
-
 std::vector<CDayValues> MergeDays(const std::vector<std::shared_ptr<const CDailySummary>>& summaries)
 {
     std::map<int64_t, CDayValues> byDay;

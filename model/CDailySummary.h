@@ -6,6 +6,7 @@
 
 #include "model/CMeasure.h"
 #include "model/CTimeEx.h"
+#include "model/TMeasureCache.h"
 
 // One calendar day of one measurement, per channel: the lowest minimum, the
 // highest maximum and the sum and count of the present values that read as
@@ -38,23 +39,8 @@ public:
     std::vector<CDayValues> m_days;
 };
 
-// Daily summaries kept for the run, one per measurement object. A changed
-// measurement is a new object, so an entry is only ever found for the object
-// it was computed from; entries of objects that have gone are dropped.
-class CDailySummaryCache {
-public:
-    std::shared_ptr<const CDailySummary> Get(const std::shared_ptr<const CMeasure>& measure);
-    int Count() const { return static_cast<int>(m_entries.size()); }
-
-private:
-    struct Entry {
-        std::weak_ptr<const CMeasure> measure;
-        std::shared_ptr<const CDailySummary> summary;
-    };
-    void DropExpired();
-
-    std::map<const CMeasure*, Entry> m_entries;
-};
+// Daily summaries kept for the run, one per measurement object.
+using CDailySummaryCache = TMeasureCache<CDailySummary>;
 
 // The days of several summaries merged by date, ascending.
 std::vector<CDayValues> MergeDays(const std::vector<std::shared_ptr<const CDailySummary>>& summaries);

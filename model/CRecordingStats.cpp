@@ -62,3 +62,17 @@ std::vector<CChannelStats> RecordingStats(const CMeasure& measure, const std::ve
     }
     return stats;
 }
+
+std::vector<CChannelStats> CRecordingFigures::Chosen(const std::vector<int>& channels) const
+{
+    if (channels.empty())
+        return m_channels;
+    std::vector<CChannelStats> chosen;
+    for (int ch : channels) {
+        for (const CChannelStats& s : m_channels) {
+            if (s.m_nCh == ch)
+                chosen.push_back(s);
+        }
+    }
+    return chosen;
+}

@@ -4,6 +4,7 @@
 
 #include "model/CMeasure.h"
 #include "model/CTimeEx.h"
+#include "model/TMeasureCache.h"
 
 // What one channel of one recording comes to: the figures a place's history
 // is judged by.
@@ -24,3 +25,14 @@ struct CChannelStats {
 // The enabled channels among channels (1-8, in the order given; every
 // enabled channel when empty) with their figures over the whole recording.
 std::vector<CChannelStats> RecordingStats(const CMeasure& measure, const std::vector<int>& channels = {});
+
+// The figures of every enabled channel of a recording, worked out once and
+// kept per measurement object (CRecordingStatsCache).
+struct CRecordingFigures {
+    static CRecordingFigures Of(const CMeasure& measure) { return {RecordingStats(measure)}; }
+    // The channels RecordingStats(measure, channels) gives, in that order.
+    std::vector<CChannelStats> Chosen(const std::vector<int>& channels) const;
+
+    std::vector<CChannelStats> m_channels;
+};
+using CRecordingStatsCache = TMeasureCache<CRecordingFigures>;

@@ -6,6 +6,7 @@
 
 #include <iterator>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -52,11 +53,58 @@ QueueReadiness ReadQueueReadiness(const std::string& queue)
     return readiness;
 }
 
+bool SubmitsDocuments()
+{
+    return true;
+}
+
+// The job is one call: the scheduler takes the whole file or nothing.
+bool SubmitPdf(const std::string& queue, const std::string& path, const std::string& title, int copies,
+               const std::string& media, std::string* reason)
+{
+    const std::string::size_type slash = queue.find('/');
+    const std::string name = queue.substr(0, slash);
+    const std::string instance = slash == std::string::npos ? std::string() : queue.substr(slash + 1);
+    cups_dest_t* dest =
+        cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), instance.empty() ? nullptr : instance.c_str());
+    if (!dest) {
+        *reason = cupsLastErrorString();
+        return false;
+    }
+    cups_option_t* options = nullptr;
+    int count = 0;
+    for (int n = 0; n < dest->num_options; ++n)
+        count = cupsAddOption(dest->options[n].name, dest->options[n].value, count, &options);
+    cupsFreeDests(1, dest);
+    count = cupsAddOption("copies", std::to_string(copies).c_str(), count, &options);
+    if (copies > 1)
+        count = cupsAddOption("multiple-document-handling", "separate-documents-collated-copies", count, &options);
+    if (!media.empty())
+        count = cupsAddOption("media", media.c_str(), count, &options);
+    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, name.c_str(), path.c_str(), title.c_str(), count, options);
+    cupsFreeOptions(count, options);
+    if (job == 0)
+        *reason = cupsLastErrorString();
+    return job != 0;
+}
+
 #else
 
 QueueReadiness ReadQueueReadiness(const std::string&)
 {
     return {};
+}
+
+bool SubmitsDocuments()
+{
+    return false;
+}
+
+bool SubmitPdf(const std::string&, const std::string&, const std::string&, int, const std::string&,
+               std::string* reason)
+{
+    *reason = "no print system to take documents";
+    return false;
 }
 
 #endif

@@ -1,14 +1,17 @@
 #include "print/PageJob.h"
 
+#include <QDir>
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
+#include "print/CupsQueue.h"
 #include "print/IPageSource.h"
 #include "support/CxPageDC.h"
 #include "support/CxPainterDC.h"
@@ -58,8 +61,47 @@ Outcome PrintPages(IPageSource& source, QPagedPaintDevice& device, const Hooks& 
     return Outcome::Done;
 }
 
+namespace {
+
+// The job is drawn into a temporary PDF at the printer's page layout and
+// resolution and handed to the queue only once it is whole: a cancelled or
+// failed job leaves nothing queued (the printer's own engine cannot take
+// back the pages it has drawn, and sends them when the painter ends).
+Outcome SpoolToQueue(IPageSource& source, QPrinter& printer, const Hooks& hooks, std::string* error, int first,
+                     int last)
+{
+    const QTemporaryDir folder(QDir(QDir::tempPath()).filePath(QStringLiteral("kvzview-XXXXXX")));
+    if (!folder.isValid()) {
+        *error = std::string(kPrintFailed) + "\n" + folder.errorString().toStdString();
+        return Outcome::Failed;
+    }
+    const QString path = folder.filePath(QStringLiteral("job.pdf"));
+    Outcome outcome = Outcome::Failed;
+    {
+        QPdfWriter writer(path);
+        writer.setPageLayout(printer.pageLayout());
+        writer.setResolution(printer.resolution());
+        writer.setCreator(QStringLiteral("KVZView"));
+        writer.setTitle(printer.docName());
+        outcome = PrintPages(source, writer, hooks, error, first, last);
+    }
+    if (outcome != Outcome::Done)
+        return outcome;
+    std::string reason;
+    if (!SubmitPdf(printer.printerName().toStdString(), path.toStdString(), printer.docName().toStdString(),
+                   printer.copyCount(), printer.pageLayout().pageSize().key().toStdString(), &reason)) {
+        *error = std::string(kPrintFailed) + (reason.empty() ? "" : "\n" + reason);
+        return Outcome::Failed;
+    }
+    return Outcome::Done;
+}
+
+} // namespace
+
 Outcome PrintTo(IPageSource& source, QPrinter& printer, const Hooks& hooks, std::string* error, int first, int last)
 {
+    if (SubmitsDocuments())
+        return SpoolToQueue(source, printer, hooks, error, first, last);
     const Outcome outcome = PrintPages(source, printer, hooks, error, first, last);
     if (outcome == Outcome::Cancelled)
         printer.abort();

@@ -36,7 +36,9 @@ bool Prepare(IPageSource& source, const QPaintDevice& device, std::string* error
 // Pages first .. last (0: to the end) of the source on the device.
 Outcome PrintPages(IPageSource& source, QPagedPaintDevice& device, const Hooks& hooks, std::string* error,
                    int first = 1, int last = 0);
-// On a printer (copies as set on it); a cancelled job is aborted.
+// On a printer, copies times as set on it; a cancelled or failed job leaves
+// nothing queued where the print system takes whole documents (elsewhere
+// the printer's job is aborted).
 Outcome PrintTo(IPageSource& source, QPrinter& printer, const Hooks& hooks, std::string* error, int first = 1,
                 int last = 0);
 // Into a PDF file of that page layout, written whole or not at all.

@@ -72,23 +72,30 @@ std::string CsvLine(const std::vector<std::string>& fields)
     return line + "\r\n";
 }
 
-CsvOutcome WriteSheetCsv(const CSheetList& list, const CMeasure& measure, CsvEncoding encoding, const CsvSink& sink,
-                         const CsvProgress& progress)
+CsvOutcome WriteCsvRecords(const std::vector<std::string>& header, int records, const CsvRecord& record,
+                           CsvEncoding encoding, const CsvSink& sink, const CsvProgress& progress)
 {
-    if (!WriteCsvText(CsvLine(list.RecordHeader()), encoding, sink))
+    if (!WriteCsvText(CsvLine(header), encoding, sink))
         return CsvOutcome::unrepresentable;
-    const int records = list.RecordCount(measure);
     for (int r = 0; r < records; ++r) {
         if (progress && r % kProgressRecords == 0 && !progress(r, records))
             return CsvOutcome::cancelled;
-        if (!WriteCsvText(CsvLine(list.Record(measure, r)), encoding, sink))
+        if (!WriteCsvText(CsvLine(record(r)), encoding, sink))
             return CsvOutcome::unrepresentable;
     }
     return CsvOutcome::written;
 }
 
-CsvOutcome SaveSheetCsv(const std::string& path, const CSheetList& list, const CMeasure& measure,
-                        CsvEncoding encoding, std::string& message, const CsvProgress& progress)
+CsvOutcome WriteSheetCsv(const CSheetList& list, const CMeasure& measure, CsvEncoding encoding, const CsvSink& sink,
+                         const CsvProgress& progress)
+{
+    return WriteCsvRecords(list.RecordHeader(), list.RecordCount(measure),
+                           [&](int r) { return list.Record(measure, r); }, encoding, sink, progress);
+}
+
+CsvOutcome SaveCsvRecords(const std::string& path, const std::vector<std::string>& header, int records,
+                          const CsvRecord& record, CsvEncoding encoding, std::string& message,
+                          const CsvProgress& progress)
 {
     const std::string name = std::filesystem::path(path).filename().string();
     if (!Cp932::IsRepresentable(name)) {
@@ -100,7 +107,7 @@ CsvOutcome SaveSheetCsv(const std::string& path, const CSheetList& list, const C
             const auto sink = [&ar](std::string_view bytes) { ar.WriteBytes(bytes.data(), bytes.size()); };
             if (encoding == CsvEncoding::utf8)
                 sink(kUtf8ByteOrderMark);
-            const CsvOutcome outcome = WriteSheetCsv(list, measure, encoding, sink, progress);
+            const CsvOutcome outcome = WriteCsvRecords(header, records, record, encoding, sink, progress);
             if (outcome != CsvOutcome::written)
                 throw Abandoned(outcome);
         });
@@ -113,6 +120,13 @@ CsvOutcome SaveSheetCsv(const std::string& path, const CSheetList& list, const C
         return CsvOutcome::failed;
     }
     return CsvOutcome::written;
+}
+
+CsvOutcome SaveSheetCsv(const std::string& path, const CSheetList& list, const CMeasure& measure,
+                        CsvEncoding encoding, std::string& message, const CsvProgress& progress)
+{
+    return SaveCsvRecords(path, list.RecordHeader(), list.RecordCount(measure),
+                          [&](int r) { return list.Record(measure, r); }, encoding, message, progress);
 }
 
 std::string SheetRecordTsv(const CSheetList& list, const CMeasure& measure, int row)

@@ -34,8 +34,20 @@ using CsvProgress = std::function<bool(int done, int total)>;
 using CsvSink = std::function<void(std::string_view)>;
 bool WriteCsvText(const std::string& utf8, CsvEncoding encoding, const CsvSink& sink);
 
-// Hands the CSV to sink a line at a time in the encoding. Unrepresentable,
-// after the lines before it, at a line that code page 932 cannot hold.
+// A table's fields by record number.
+using CsvRecord = std::function<std::vector<std::string>(int record)>;
+
+// Hands the header line and then the records to sink a line at a time in
+// the encoding. Unrepresentable, after the lines before it, at a line that
+// code page 932 cannot hold.
+CsvOutcome WriteCsvRecords(const std::vector<std::string>& header, int records, const CsvRecord& record,
+                           CsvEncoding encoding, const CsvSink& sink, const CsvProgress& progress = {});
+// Writes them to the file at path as SaveSheetCsv does.
+CsvOutcome SaveCsvRecords(const std::string& path, const std::vector<std::string>& header, int records,
+                          const CsvRecord& record, CsvEncoding encoding, std::string& message,
+                          const CsvProgress& progress = {});
+
+// A sheet's list as CSV (WriteCsvRecords with the list's header and records).
 CsvOutcome WriteSheetCsv(const CSheetList& list, const CMeasure& measure, CsvEncoding encoding, const CsvSink& sink,
                          const CsvProgress& progress = {});
 

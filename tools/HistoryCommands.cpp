@@ -6,6 +6,7 @@
 
 #include "model/CDailySummary.h"
 #include "model/CRecordingStats.h"
+#include "model/HistoryTexts.h"
 #include "model/ValueText.h"
 #include "sheets/SheetCsv.h"
 #include "tools/Command.h"
@@ -23,7 +24,6 @@ constexpr const char* kCompareUsage =
 constexpr const char* kTrendUsage =
     "usage: kvztool trend FILE --customer NAME --name MEASNAME --channel K [--json] [--encoding utf-8|cp932]\n";
 
-constexpr const char* kCompareColumns[] = {"開始日時", "CH", "最大値", "最大値の日時", "平均値", "OVER", "停電", "トリガー"};
 constexpr const char* kTrendColumns[] = {"date", "min", "max", "mean"};
 
 struct HistoryOptions {
@@ -79,43 +79,19 @@ int Failure(bool json, const std::string& message, std::ostream& out, std::ostre
     return exitDataError;
 }
 
-std::string Fixed(const char* format, double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-std::string DateTimeText(const CTimeEx& t)
-{
-    return t.IsValid() ? t.Format("%Y/%m/%d %H:%M:%S") : std::string();
-}
-
 // Numbers as numbers; a maximum that reads as OVER as that text.
 ordered_json MaxJson(double value)
 {
     return IsOver(value) ? ordered_json("OVER") : ordered_json(value);
 }
 
-std::string MaxText(double value)
-{
-    return IsOver(value) ? ValueText(value) : Fixed("%.0f", value);
-}
-
 ordered_json ChannelJson(const CChannelStats& s)
 {
     return {{"ch", s.m_nCh},           {"max", MaxJson(s.m_dMax)},
-            {"maxAt", DateTimeText(s.m_tmMax)},
+            {"maxAt", HistoryTimeText(s.m_tmMax)},
             {"mean", s.HasMean() ? ordered_json(s.Mean()) : ordered_json(nullptr)},
             {"over", s.m_nOver},       {"outages", s.m_nOutages},
             {"triggers", s.m_nTriggers}};
-}
-
-std::vector<std::string> ChannelFields(const CMeasure& m, const CChannelStats& s)
-{
-    return {DateTimeText(m.m_tmStart), std::to_string(s.m_nCh),  MaxText(s.m_dMax), DateTimeText(s.m_tmMax),
-            s.HasMean() ? Fixed("%.2f", s.Mean()) : std::string(), std::to_string(s.m_nOver),
-            std::to_string(s.m_nOutages), std::to_string(s.m_nTriggers)};
 }
 
 template <size_t N>
@@ -178,18 +154,17 @@ int RunCompare(const std::vector<std::string>& args, std::ostream& out, std::ost
             ordered_json channels = ordered_json::array();
             for (const CChannelStats& s : RecordingStats(names.GetAt(i), options.channels))
                 channels.push_back(ChannelJson(s));
-            recordings.push_back({{"start", DateTimeText(names.GetAt(i).m_tmStart)}, {"channels", channels}});
+            recordings.push_back({{"start", HistoryTimeText(names.GetAt(i).m_tmStart)}, {"channels", channels}});
         }
         out << JsonText({{"result", "ok"}, {"recordings", recordings}}) << '\n';
         return exitOk;
     }
-    CsvOut csv(out, options.encoding);
-    bool whole = csv.Line(Header(kCompareColumns));
-    for (int i = 0; i < names.GetCount() && whole; ++i) {
-        for (const CChannelStats& s : RecordingStats(names.GetAt(i), options.channels))
-            whole = whole && csv.Line(ChannelFields(names.GetAt(i), s));
-    }
-    return whole ? exitOk : Failure(false, "kvztool compare: a text has no code page 932 form", out, err);
+    const std::vector<std::vector<std::string>> rows = StatsRows(names, options.channels);
+    const CsvOutcome outcome = WriteCsvRecords(
+        StatsColumns(), static_cast<int>(rows.size()), [&rows](int r) { return rows[r]; }, options.encoding,
+        [&out](std::string_view bytes) { out << bytes; });
+    return outcome == CsvOutcome::written ? exitOk
+                                          : Failure(false, "kvztool compare: a text has no code page 932 form", out, err);
 }
 
 int RunTrend(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -217,8 +192,8 @@ int RunTrend(const std::vector<std::string>& args, std::ostream& out, std::ostre
     csv.Line(Header(kTrendColumns));
     for (const CDayValues& d : days) {
         if (d.Has(ch))
-            csv.Line({d.m_tmDay.Format("%Y/%m/%d"), Fixed("%.2f", d.m_dMin[ch]), Fixed("%.2f", d.m_dMax[ch]),
-                      d.HasMean(ch) ? Fixed("%.2f", d.Mean(ch)) : std::string()});
+            csv.Line({d.m_tmDay.Format("%Y/%m/%d"), FixedText("%.2f", d.m_dMin[ch]), FixedText("%.2f", d.m_dMax[ch]),
+                      d.HasMean(ch) ? FixedText("%.2f", d.Mean(ch)) : std::string()});
     }
     return exitOk;
 }

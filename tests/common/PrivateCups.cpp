@@ -9,7 +9,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <utility>
 
+#include <cups/cups.h>
+#include <cups/ipp.h>
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -221,8 +225,9 @@ bool PrivateCups::AddDefaultQueue()
 {
     const QString queue = QString::fromLatin1(kQueue);
     // A job an earlier test left held (a stopped queue) must not print into
-    // this test's document; the queue may not be there, so failing is fine.
-    Run(QStringLiteral("cancel"), {QStringLiteral("-a"), queue});
+    // this test's document, and no earlier job stays in the history; the
+    // queue may not be there, so failing is fine.
+    Run(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("-x"), queue});
     QFile::remove(Output());
     return Run(QStringLiteral("lpadmin"),
                {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
@@ -252,6 +257,46 @@ int PrivateCups::PendingJobs()
     if (!Run(QStringLiteral("lpstat"), {QStringLiteral("-o"), QString::fromLatin1(kQueue)}, &listing))
         return -1;
     return static_cast<int>(listing.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
+}
+
+// Asked of the scheduler itself: the tools print no job's copies.
+std::vector<PrivateCups::Job> PrivateCups::Jobs()
+{
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
+    char uri[1024];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s", kQueue);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
+    static const char* const attributes[] = {"job-id", "job-name", "copies"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, attributes);
+    ipp_t* answer = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    std::vector<Job> jobs;
+    if (!answer) {
+        m_error = QStringLiteral("Get-Jobs: ") + QString::fromUtf8(cupsLastErrorString());
+        return jobs;
+    }
+    // The jobs come one attribute group each, separated by unnamed gaps.
+    bool inJob = false;
+    for (ipp_attribute_t* a = ippFirstAttribute(answer); a; a = ippNextAttribute(answer)) {
+        const char* name = ippGetName(a);
+        if (!name || ippGetGroupTag(a) != IPP_TAG_JOB) {
+            inJob = false;
+            continue;
+        }
+        if (!std::exchange(inJob, true))
+            jobs.emplace_back();
+        const std::string attribute = name;
+        if (attribute == "job-id")
+            jobs.back().id = ippGetInteger(a, 0);
+        else if (attribute == "job-name")
+            jobs.back().title = QString::fromUtf8(ippGetString(a, 0, nullptr));
+        else if (attribute == "copies")
+            jobs.back().copies = ippGetInteger(a, 0);
+    }
+    ippDelete(answer);
+    std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.id < b.id; });
+    return jobs;
 }
 
 bool PrivateCups::Run(const QString& tool, const QStringList& args, QString* output)

@@ -46,6 +46,14 @@ public:
     bool StopQueue(const QString& reason);
     // How many jobs the queue holds, not yet printed.
     int PendingJobs();
+    // Every job the queue has taken since AddDefaultQueue, whatever became
+    // of it, oldest first, as the scheduler tells it.
+    struct Job {
+        int id = 0;
+        QString title;
+        int copies = 1;
+    };
+    std::vector<Job> Jobs();
 
     // Waits until no job is waiting or printing and the queue has written a
     // document. False, with the scheduler's log in Error(), when that has

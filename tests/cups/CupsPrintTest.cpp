@@ -8,9 +8,11 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "print/CPageOutput.h"
 #include "print/CPrintCommands.h"
 #include "print/CupsQueue.h"
+#include "print/IPageSource.h"
 #include "store/KVZHints.h"
 #include "tests/common/PrivateCups.h"
 #include "tests/common/QtTestSupport.h"
@@ -218,4 +221,103 @@ TEST_F(CupsPrintTest, AStoppedQueueHoldsTheJobAndTheCommandSaysSo)
     EXPECT_EQ(answer.Icon(), QMessageBox::Information);
     EXPECT_EQ(s_cups->PendingJobs(), 1);
     EXPECT_FALSE(QFile::exists(s_cups->Output()));
+}
+
+
+// A job cancelled before its first page or after some pages: nothing
+// reaches the queue (not the pages drawn so far either) and no spool file
+// stays behind.
+TEST_F(CupsPrintTest, ACancelledJobLeavesNothingQueued)
+{
+    QTemporaryDir spool;
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(spool.path()));
+    Show(RowsWithTwoTriggers(100, 3, {1, 2, 3, 4, 5, 6, 7, 8}, 5), RowTime(0), RowTime(99));
+    m_doc.UpdateAllViews(nullptr, KVZHint::kShow);
+    CPageOutput output(m_printer, &m_window);
+    ASSERT_TRUE(output.ReadyPrinter());
+    for (const int pages : {0, 1, 3}) {
+        int drawn = 0;
+        PageJob::Hooks hooks;
+        hooks.confirm = [pages](int) { return pages > 0; };
+        hooks.progress = [&drawn, pages](int done, int) {
+            drawn = done;
+            return done < pages;
+        };
+        std::string error;
+        EXPECT_EQ(PageJob::PrintTo(m_view, m_printer, hooks, &error), PageJob::Outcome::Cancelled) << pages;
+        EXPECT_EQ(drawn, pages);
+        EXPECT_TRUE(s_cups->Jobs().empty()) << pages;
+        EXPECT_TRUE(QDir(spool.path()).isEmpty()) << pages;
+    }
+    EXPECT_FALSE(QFile::exists(s_cups->Output()));
+    qputenv("TMPDIR", savedTemp);
+}
+
+// Pages 2 to 5, three copies: one job of the pages asked for, titled, with
+// its copies.
+TEST_F(CupsPrintTest, AWholeJobIsOneJobWithItsCopies)
+{
+    Show(RowsWithTwoTriggers(100, 3, {1, 2, 3, 4, 5, 6, 7, 8}, 5), RowTime(0), RowTime(99));
+    m_doc.m_nMarginTop = m_doc.m_nMarginBottom = 200;
+    m_doc.UpdateAllViews(nullptr, KVZHint::kShow);
+    CPageOutput output(m_printer, &m_window, [this](const std::string& line) { m_log += line; });
+    output.Print(m_view, 2, 5, 3);
+    ASSERT_EQ(m_log, "");
+    ASSERT_TRUE(s_cups->WaitForDocument(kJobTimeoutMs)) << s_cups->Error().toStdString();
+    const std::vector<PrivateCups::Job> jobs = s_cups->Jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].copies, 3);
+    EXPECT_EQ(jobs[0].title, QStringLiteral("KVZView"));
+    const QString pdf = s_cups->Output();
+    KeepForLooking(pdf, "cups-pages-2-to-5");
+    ASSERT_EQ(PdfText::Pages(pdf), 4);
+    EXPECT_TRUE(PdfText::Page(pdf, 1).contains(QStringLiteral(" (2/9)")));
+    EXPECT_TRUE(PdfText::Page(pdf, 4).contains(QStringLiteral(" (5/9)")));
+}
+
+namespace {
+
+// The print view's pages; when the last one is drawn the queue starts
+// refusing jobs, after the check before the job and before the submission.
+class RefusedAtTheEnd : public IPageSource {
+public:
+    RefusedAtTheEnd(IPageSource& pages, PrivateCups& cups) : m_pages(pages), m_cups(cups) {}
+    bool PreparePages(const CxRect& printable, std::string* error) override
+    {
+        return m_pages.PreparePages(printable, error);
+    }
+    int PageCount() const override { return m_pages.PageCount(); }
+    void BeginPages() override { m_pages.BeginPages(); }
+    void DrawPage(CxDC& dc, const CxRect& printable, int page) override
+    {
+        m_pages.DrawPage(dc, printable, page);
+        if (page == PageCount()) {
+            EXPECT_TRUE(m_cups.RejectJobs(QStringLiteral("修理中"))) << m_cups.Error().toStdString();
+        }
+    }
+
+private:
+    IPageSource& m_pages;
+    PrivateCups& m_cups;
+};
+
+} // namespace
+
+// The queue refuses the finished document: the print system's reason is
+// shown after "印刷できませんでした。" and logged, and no job is left.
+TEST_F(CupsPrintTest, ADocumentTheQueueRefusesIsReported)
+{
+    Show(RowsWithTwoTriggers(3, 0, {1}, 0), RowTime(0), RowTime(2));
+    m_doc.UpdateAllViews(nullptr, KVZHint::kShow);
+    RefusedAtTheEnd source(m_view, *s_cups);
+    CPageOutput output(m_printer, &m_window, [this](const std::string& line) { m_log += line; });
+    MessageAnswer answer(QMessageBox::Ok);
+    output.Print(source);
+    const QString prefix = QString::fromUtf8(CPageOutput::kQueueRefuses) + QLatin1Char('\n');
+    EXPECT_TRUE(answer.Text().startsWith(prefix)) << answer.Text().toStdString();
+    EXPECT_GT(answer.Text().size(), prefix.size()) << "the print system's reason";
+    EXPECT_EQ(answer.Icon(), QMessageBox::Critical);
+    EXPECT_EQ(m_log.rfind(std::string("印刷: ") + CPageOutput::kQueueRefuses + " ", 0), 0u) << m_log;
+    EXPECT_TRUE(s_cups->Jobs().empty());
 }

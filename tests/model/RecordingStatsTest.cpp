@@ -1,56 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "model/CRecordingStats.h"
-
-namespace {
-
-struct Row {
-    int minute;
-    int kind;
-    double cur1, max1, cur2, max2;
-};
-
-// CH1 and CH2 enabled, rows at 10:mm on 2024-08-17.
-CMeasure Recording(std::initializer_list<Row> rows, std::initializer_list<int> detecting = {})
-{
-    CMeasure m;
-    m.m_tmStart = CTimeEx(2024, 8, 17, 10, 0, 0);
-    m.m_bChUse[0] = m.m_bChUse[1] = 1;
-    for (const Row& r : rows) {
-        CInterval row;
-        row.m_tm = CTimeEx(2024, 8, 17, 10, r.minute, 0);
-        row.m_nKind = r.kind;
-        row.m_dCur[0] = r.cur1;
-        row.m_dMax[0] = r.max1;
-        row.m_dCur[1] = r.cur2;
-        row.m_dMax[1] = r.max2;
-        m.m_intervals.Put(row);
-    }
-    for (int ch : detecting) {
-        CTrigger t;
-        t.m_nChOccur = ch;
-        m.m_triggers.Add(t);
-    }
-    return m;
-}
-
-} // namespace
+#include "tests/model/StatsRecording.h"
 
 // Worked by hand: CH1's maximum 30 comes twice, the earlier row keeps it;
 // CH2's present value OVER at 10:02 is left out of the mean and counted,
 // and its maximum reads OVER. The outage row's values count for nothing.
 TEST(RecordingStatsTest, FiguresOfEachEnabledChannel)
 {
-    const CMeasure m = Recording(
-        {
-            {0, 0, 10, 30, 5, 6},
-            {1, 2, 999, 999, 999, 999},  // outage
-            {2, 0, 20, 30, 2401, 2500},
-            {3, 1, 0, 0, 0, 0},          // recovery
-            {4, 0, 30, 25, 7, 8},
-            {5, 2, 0, 0, 0, 0},          // outage
-        },
-        {2, 1, 2, 9});
+    const CMeasure m = HandWorkedRecording();
     const auto stats = RecordingStats(m);
     ASSERT_EQ(stats.size(), 2u);
 

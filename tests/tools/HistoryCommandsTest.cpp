@@ -1,4 +1,6 @@
+#include "compare/CStatsTable.h"
 #include "model/DAT_measure.h"
+#include "store/CStoreFile.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/ToolRun.h"
 
@@ -75,6 +77,37 @@ TEST_F(HistoryCommands, CompareCsvAndChosenChannels)
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "開始日時,CH,最大値,最大値の日時,平均値,OVER,停電,トリガー\r\n"
                        "2024/05/01 09:00:00,3,OVER,2024/05/01 09:30:00,40.00,0,0,0\r\n");
+}
+
+// The statistics table's CSV file holds kvztool's bytes (after the byte-order
+// mark of a UTF-8 file), for every channel and for a choice of channels.
+TEST_F(HistoryCommands, StatisticsTableCsvIsKvztoolsCsv)
+{
+    CStoreData data;
+    ASSERT_TRUE(CStoreFile::Load(store, data));
+    CRecordingStatsCache statsCache;
+    CStatsTable table(data, statsCache);
+    table.SetPlace("東工場", "第１変電室");
+    const struct {
+        std::vector<int> channels;
+        std::vector<std::string> option;
+        CsvEncoding encoding;
+        const char* name;
+    } cases[] = {
+        {{}, {"--encoding", "cp932"}, CsvEncoding::cp932, "all.csv"},
+        {{3, 1}, {"--channels", "3,1"}, CsvEncoding::utf8, "chosen.csv"},
+    };
+    for (const auto& c : cases) {
+        table.SetChannels(c.channels);
+        std::vector<std::string> args{"compare", store, "--customer", "東工場", "--name", "第１変電室"};
+        args.insert(args.end(), c.option.begin(), c.option.end());
+        const ToolRun run = RunTool(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::filesystem::path file = dir / c.name;
+        ASSERT_TRUE(table.ExportCsvTo(QString::fromStdString(file.string()), c.encoding));
+        const std::string bom = c.encoding == CsvEncoding::utf8 ? std::string(kUtf8ByteOrderMark) : std::string();
+        EXPECT_EQ(ReadFileBytes(file), bom + run.out) << c.name;
+    }
 }
 
 TEST_F(HistoryCommands, TrendGivesOneLinePerDayWithValues)

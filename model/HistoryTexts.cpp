@@ -1,0 +1,51 @@
+#include "model/HistoryTexts.h"
+
+#include <cstdio>
+
+#include "model/ValueText.h"
+
+std::string HistoryTimeText(const CTimeEx& t)
+{
+    return t.IsValid() ? t.Format("%Y/%m/%d %H:%M:%S") : std::string();
+}
+
+std::string FixedText(const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::vector<std::string> StatsColumns()
+{
+    return {"開始日時", "CH", "最大値", "最大値の日時", "平均値", "OVER", "停電", "トリガー"};
+}
+
+std::vector<std::string> StatsFields(const CMeasure& measure, const CChannelStats& s)
+{
+    return {HistoryTimeText(measure.m_tmStart),
+            std::to_string(s.m_nCh),
+            IsOver(s.m_dMax) ? ValueText(s.m_dMax) : FixedText("%.0f", s.m_dMax),
+            HistoryTimeText(s.m_tmMax),
+            s.HasMean() ? FixedText("%.2f", s.Mean()) : std::string(),
+            std::to_string(s.m_nOver),
+            std::to_string(s.m_nOutages),
+            std::to_string(s.m_nTriggers)};
+}
+
+std::vector<std::vector<std::string>> StatsRows(const CMeasures& place, const std::vector<int>& channels,
+                                                CRecordingStatsCache* cache,
+                                                const std::function<bool(int done)>& progress)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < place.GetCount(); ++i) {
+        if (progress && !progress(i))
+            return {};
+        const CMeasure& measure = place.GetAt(i);
+        const std::vector<CChannelStats> stats =
+            cache ? cache->Get(place.ShareAt(i))->Chosen(channels) : RecordingStats(measure, channels);
+        for (const CChannelStats& s : stats)
+            rows.push_back(StatsFields(measure, s));
+    }
+    return rows;
+}
