@@ -65,8 +65,6 @@ CCompareBar::CCompareBar(const CCustomers& customers, QWidget* parent) : QWidget
     connect(m_rbElapsed, &QRadioButton::clicked, this, &CCompareBar::AlignChanged);
     connect(m_rbTimeOfDay, &QRadioButton::clicked, this, &CCompareBar::AlignChanged);
     line->addStretch(1);
-    m_buttons = new QHBoxLayout;
-    line->addLayout(m_buttons);
     layout->addLayout(line);
     connect(m_btnAdd, &QPushButton::clicked, this, &CCompareBar::AddRequested);
     UpdateButtons();

@@ -10,7 +10,6 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
-class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -49,7 +48,6 @@ public:
     CCompareSet::Align Alignment() const;
 
     // Where the window adds its own buttons, at the right end of the bar.
-    QHBoxLayout* ButtonRow() const { return m_buttons; }
 
     QComboBox* CustomerCombo(int row) const { return m_rows.at(static_cast<std::size_t>(row)).customer; }
     QComboBox* MeasNameCombo(int row) const { return m_rows.at(static_cast<std::size_t>(row)).measName; }
@@ -90,5 +88,4 @@ private:
     std::vector<QCheckBox*> m_channels;
     QRadioButton* m_rbElapsed = nullptr;
     QRadioButton* m_rbTimeOfDay = nullptr;
-    QHBoxLayout* m_buttons = nullptr;
 };

@@ -2,16 +2,25 @@
 
 #include "compare/CCompareBar.h"
 #include "compare/CCompareGraph.h"
+#include "compare/CStatsTable.h"
+#include "compare/CTrendPane.h"
 #include "store/CKVZViewDoc.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 CCompareWindow::CCompareWindow(CKVZViewDoc& doc, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_doc(doc), m_graph(new CCompareGraph(doc)), m_page(doc, *m_graph)
+    : QWidget(parent, Qt::Window),
+      m_doc(doc),
+      m_graph(new CCompareGraph(doc)),
+      m_trend(new CTrendPane(doc, m_summaries)),
+      m_table(new CStatsTable(doc, m_figures)),
+      m_page(doc, *m_graph),
+      m_trendPages(*m_trend, *m_table, doc)
 {
     setWindowTitle(QString::fromUtf8(kTitle));
     setObjectName(QStringLiteral("CompareWindow"));
@@ -34,19 +43,10 @@ CCompareWindow::CCompareWindow(CKVZViewDoc& doc, QWidget* parent)
     pageLayout->addWidget(m_lblReadout);
     m_tabs->addTab(page, QString::fromUtf8(kCompareTab));
 
-    const auto button = [this](const char* text) {
-        auto* b = new QPushButton(QString::fromUtf8(text), m_bar);
-        b->setEnabled(false);
-        m_bar->ButtonRow()->addWidget(b);
-        return b;
-    };
-    m_btnPrint = button(kPrint);
-    m_btnPreview = button(kPreview);
-    m_btnPdf = button(kPdf);
-    connect(m_btnPrint, &QPushButton::clicked, this, [this] { m_output->Print(m_page); });
-    connect(m_btnPreview, &QPushButton::clicked, this, [this] { m_output->Preview(m_page); });
-    connect(m_btnPdf, &QPushButton::clicked, this,
-            [this] { m_output->SavePdf(m_page, QString::fromUtf8(kPdfName)); });
+    m_tabs->addTab(MakeTrendTab(), QString::fromUtf8(CTrendPane::kTitle));
+    m_tabs->setCornerWidget(MakePrintButtons(), Qt::TopRightCorner);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &CCompareWindow::FollowPlace);
+    connect(this, &CCompareWindow::PlaceChanged, this, &CCompareWindow::FollowPlace);
 
     connect(m_graph, &CCompareGraph::StatusText, m_lblReadout, &QLabel::setText);
     connect(m_bar, &CCompareBar::RowChosen, this, &CCompareWindow::OnRowChosen);
@@ -79,6 +79,67 @@ CCompareWindow::CCompareWindow(CKVZViewDoc& doc, QWidget* parent)
 }
 
 CCompareWindow::~CCompareWindow() = default;
+
+QWidget* CCompareWindow::MakeTrendTab()
+{
+    auto* page = new QWidget(m_tabs);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    auto* split = new QSplitter(Qt::Vertical, page);
+    split->addWidget(m_trend);
+    split->addWidget(m_table);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    m_lblTrendReadout = new QLabel(page);
+    layout->addWidget(split, 1);
+    layout->addWidget(m_lblTrendReadout);
+    connect(m_trend, &CTrendPane::StatusText, m_lblTrendReadout, &QLabel::setText);
+    connect(m_trend, &CTrendPane::ChannelsChosen, this, [this] { m_table->SetChannels(m_trend->Channels()); });
+    connect(m_trend, &CTrendPane::RecordingChosen, this,
+            [this](const QString& customer, const QString& name, const CTimeEx& start) {
+                RequestShow(customer.toStdString(), name.toStdString(), start);
+            });
+    return page;
+}
+
+QWidget* CCompareWindow::MakePrintButtons()
+{
+    auto* row = new QWidget(m_tabs);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 2);
+    const auto button = [&](const char* text) {
+        auto* b = new QPushButton(QString::fromUtf8(text), row);
+        b->setEnabled(false);
+        layout->addWidget(b);
+        return b;
+    };
+    m_btnPrint = button(kPrint);
+    m_btnPreview = button(kPreview);
+    m_btnPdf = button(kPdf);
+    connect(m_btnPrint, &QPushButton::clicked, this, [this] { m_output->Print(FrontPages()); });
+    connect(m_btnPreview, &QPushButton::clicked, this, [this] { m_output->Preview(FrontPages()); });
+    connect(m_btnPdf, &QPushButton::clicked, this,
+            [this] { m_output->SavePdf(FrontPages(), QString::fromUtf8(kPdfName)); });
+    return row;
+}
+
+IPageSource& CCompareWindow::FrontPages()
+{
+    if (m_tabs->currentIndex() == kTrendTab)
+        return m_trendPages;
+    return m_page;
+}
+
+void CCompareWindow::FollowPlace()
+{
+    if (m_tabs->currentIndex() != kTrendTab || m_strTrendPlace == m_strPlace)
+        return;
+    m_strTrendPlace = m_strPlace;
+    m_trend->SetPlace(Customer(), MeasName());
+    m_table->SetPlace(Customer(), MeasName());
+    m_table->SetChannels(m_trend->Channels());
+}
 
 void CCompareWindow::SetPrinting(QPrinter& printer, CPageOutput::LogLine log)
 {

@@ -2,6 +2,9 @@
 #include "compare/CCompareGraph.h"
 #include "compare/CCompareGraphPage.h"
 #include "compare/CCompareSet.h"
+#include "compare/CTrendPrint.h"
+#include "model/CDailySummary.h"
+#include "model/CRecordingStats.h"
 #include "model/CTimeEx.h"
 #include "print/CPageOutput.h"
 
@@ -14,6 +17,8 @@
 
 class CCompareBar;
 class CKVZViewDoc;
+class CStatsTable;
+class CTrendPane;
 class QLabel;
 class QPrinter;
 class QPushButton;
@@ -21,7 +26,10 @@ class QTabWidget;
 
 // The window 測定の比較, a top-level window of its own beside the main
 // window. Its first tab 比較 holds the choice bar, the comparison graph and
-// the readout under it; further tabs are added through Tabs(). It reads the
+// the readout under it; its second tab 推移 the trend of the first row's
+// place with the statistics table under it, laid out when the tab is first
+// looked at (a long history takes a moment to sum up). The print buttons
+// beside the tabs print the tab in front. It reads the
 // document's store and never writes it: the chosen recordings are the store's
 // shared objects as they were when chosen, so a recording changed or removed
 // in the store meanwhile stays as chosen until the user chooses again.
@@ -30,6 +38,7 @@ class CCompareWindow : public QWidget {
 public:
     static constexpr const char* kTitle = CCompareGraph::kTitle;
     static constexpr const char* kCompareTab = "比較";
+    static constexpr int kTrendTab = 1;
     static constexpr const char* kPrint = "印刷...";
     static constexpr const char* kPreview = "印刷プレビュー";
     static constexpr const char* kPdf = "PDFに出力...";
@@ -44,8 +53,11 @@ public:
     // print buttons work from then on (the graph as one page, through the
     // same confirm, progress, preview and PDF steps as the main window's).
     void SetPrinting(QPrinter& printer, CPageOutput::LogLine log);
-    // The page the print buttons print.
+    // The pages the print buttons print on either tab.
     CCompareGraphPage& GraphPage() { return m_page; }
+    CTrendPrint& TrendPages() { return m_trendPages; }
+    // What the print buttons print now: the pages of the tab in front.
+    IPageSource& FrontPages();
     QPushButton* PrintButton() const { return m_btnPrint; }
     QPushButton* PreviewButton() const { return m_btnPreview; }
     QPushButton* PdfButton() const { return m_btnPdf; }
@@ -54,6 +66,8 @@ public:
     CCompareBar* Bar() const { return m_bar; }
     CCompareGraph* Graph() const { return m_graph; }
     QLabel* ReadoutLabel() const { return m_lblReadout; }
+    CTrendPane* Trend() const { return m_trend; }
+    CStatsTable* StatsTable() const { return m_table; }
     const CCompareSet& Set() const;
 
     // The place of the first row (empty without rows).
@@ -82,8 +96,14 @@ private:
     void Apply();
     void UpdateChannelBoxes(unsigned checked);
     void NotePlace();
+    QWidget* MakeTrendTab();
+    QWidget* MakePrintButtons();
+    // The trend and its table follow the first row's place while 推移 is in front.
+    void FollowPlace();
 
     CKVZViewDoc& m_doc;
+    CDailySummaryCache m_summaries;  // for the run, before the panes that use them
+    CRecordingStatsCache m_figures;
     QTabWidget* m_tabs = nullptr;
     CCompareBar* m_bar = nullptr;
     CCompareGraph* m_graph = nullptr;
@@ -91,8 +111,13 @@ private:
     QPushButton* m_btnPrint = nullptr;
     QPushButton* m_btnPreview = nullptr;
     QPushButton* m_btnPdf = nullptr;
+    CTrendPane* m_trend = nullptr;
+    CStatsTable* m_table = nullptr;
+    QLabel* m_lblTrendReadout = nullptr;
     CCompareGraphPage m_page;
     std::unique_ptr<CPageOutput> m_output;
     std::vector<CCompareSet::Entry> m_entries;  // one per row of the bar
     std::string m_strPlace;
+    std::string m_strTrendPlace;  // what the trend shows ("" before the first look)
+    CTrendPrint m_trendPages;
 };

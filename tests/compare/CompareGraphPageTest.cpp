@@ -1,6 +1,7 @@
 #include "compare/CCompareGraph.h"
 #include "compare/CCompareGraphPage.h"
 #include "compare/CCompareWindow.h"
+#include "compare/CTrendPane.h"
 #include "print/PageJob.h"
 #include "store/CKVZViewDoc.h"
 #include "tests/common/PdfText.h"
@@ -9,6 +10,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -86,6 +88,36 @@ TEST_F(CompareGraphPageTest, RefusesWithoutRecordingsOrRoom)
     m_doc.m_nMarginLeft = m_doc.m_nMarginRight = 100;
     EXPECT_TRUE(window.GraphPage().PreparePages({0, 0, 2100, -2970}, &error));
     EXPECT_EQ(window.GraphPage().PageCount(), 1);
+}
+
+// The trend is summed up only once 推移 comes to the front; it then shows the
+// first row's place, the print buttons print its pages, and a click on a
+// recording's span asks the main window to show that recording.
+TEST_F(CompareGraphPageTest, TheTrendTabFollowsTheFirstRowsPlace)
+{
+    Add(CTimeEx(2024, 5, 1, 10, 0, 0), 60);
+    Add(CTimeEx(2024, 6, 3, 14, 30, 0), 60);
+    CCompareWindow window(m_doc);
+    EXPECT_EQ(window.Tabs()->tabText(CCompareWindow::kTrendTab), QStringLiteral("推移"));
+    EXPECT_EQ(window.Trend()->RecordingCount(), 0);
+    EXPECT_EQ(&window.FrontPages(), static_cast<IPageSource*>(&window.GraphPage()));
+
+    window.Tabs()->setCurrentIndex(CCompareWindow::kTrendTab);
+    EXPECT_EQ(window.Trend()->RecordingCount(), 2);
+    EXPECT_EQ(&window.FrontPages(), static_cast<IPageSource*>(&window.TrendPages()));
+    const QString pdf = m_dir.filePath(QStringLiteral("trend.pdf"));
+    std::string error;
+    ASSERT_EQ(PageJob::PrintToPdf(window.FrontPages(), pdf, A4(), {}, &error), PageJob::Outcome::Done) << error;
+    EXPECT_TRUE(PdfText::Page(pdf, 1).contains(QStringLiteral("第１変電室")));
+
+    std::string shown;
+    QObject::connect(&window, &CCompareWindow::ShowRequested,
+                     [&](const QString& customer, const QString& name, const CTimeEx& start) {
+                         shown = (customer + '/' + name).toStdString() + '/' + start.Format("%Y/%m/%d %H:%M");
+                     });
+    emit window.Trend()->RecordingChosen(QStringLiteral("需要家"), QStringLiteral("第１変電室"),
+                                          CTimeEx(2024, 5, 1, 10, 0, 0));
+    EXPECT_EQ(shown, "需要家/第１変電室/2024/05/01 10:00");
 }
 
 } // namespace

@@ -425,6 +425,9 @@ TEST_F(CompareTest, Pictures)
     for (int i = 0; i < 6; ++i)
         pane.OnHScroll(CGraphPane::kThumbPosition, pane.m_graph.ZoomPosScaledBy(0.5), pane.ZoomBar());
     grab("compare-time-of-day-zoomed");
+    window.Tabs()->setCurrentIndex(CCompareWindow::kTrendTab);
+    QApplication::processEvents();
+    grab("compare-trend-tab");
 
     // Half a year at 15 minutes beside the ten days: the axis in day numbers.
     CMeasure halfYear;
