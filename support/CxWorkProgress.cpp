@@ -68,7 +68,9 @@ bool CxWorkProgress::Step(int done)
         m_dialog->setLabelText(QStringLiteral("%1\n%2 / %3 %4").arg(m_text).arg(done).arg(m_total).arg(m_unit));
         m_dialog->setValue(std::min(done, std::max(1, m_total)));
     }
-    if (!PumpMessages())
+    // Until the modal box is up, the user's clicks and keys wait: nothing
+    // else may start while the work runs.
+    if (!PumpMessages(m_dialog ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents))
         m_bCancelled = true;
     m_lastEvents.restart();
     return !m_bCancelled;

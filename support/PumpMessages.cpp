@@ -38,13 +38,13 @@ private:
 
 } // namespace
 
-bool PumpMessages()
+bool PumpMessages(QEventLoop::ProcessEventsFlags flags)
 {
     if (!QCoreApplication::instance() || QCoreApplication::closingDown())
         return false;
     const QuitWatcher& watcher = QuitWatcher::Instance();
     const int before = watcher.Requests();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::processEvents(flags);
     return watcher.Requests() == before;
 }
 
