@@ -13,10 +13,12 @@
 #include "store/CKVZViewDoc.h"
 #include "store/CStoreFile.h"
 #include "store/KVZHints.h"
+#include "support/CxWorkProgress.h"
 #include "support/InterfaceFont.h"
 #include "support/ST_SplitterWnd.h"
 #include "tests/common/QtTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QAction>
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -632,6 +634,27 @@ TEST_F(MainFrameTest, SecondStartHandsItsFileToTheRunningWindow)
     ASSERT_TRUE(second.SignalRunningInstance(file));
     ASSERT_TRUE(WaitUntil([&] { return answers.Count() == 2; }));
     EXPECT_EQ(StoredCustomerNames(), std::vector<std::string>{"二つ目から"});
+}
+
+// Long work with progress (a print job, a CSV export) runs to its end before
+// a file handed to the running window is opened, even before its box is up.
+TEST_F(MainFrameTest, AFileHandedOverDuringLongWorkWaitsForItsEnd)
+{
+    Start();
+    const QString file = ForeignStore("仕事の後で");
+    MessageAnswer answers({QMessageBox::Yes, QMessageBox::Ok});
+    {
+        CxWorkProgress work(&Frame(), QStringLiteral("印刷中..."), QStringLiteral("ページ"), 10);
+        Frame().OpenFileWhenIdle(file);
+        QElapsedTimer running;
+        running.start();
+        while (running.elapsed() < 200)
+            work.Step(1);
+        EXPECT_EQ(answers.Count(), 0);
+        EXPECT_EQ(work.Dialog(), nullptr);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return answers.Count() == 2; }));
+    EXPECT_EQ(StoredCustomerNames(), std::vector<std::string>{"仕事の後で"});
 }
 
 TEST_F(MainFrameTest, MeasurementDataFileOpensTheImportWithThatFileChosen)
