@@ -1,6 +1,7 @@
 #include "compare/CCompareSet.h"
 
 #include "graphs/CTimeGraph.h"
+#include "model/ValueText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,16 @@ std::optional<CCompareSet::Entry> CCompareSet::Resolve(const CCustomers& custome
     auto pyramid = std::make_shared<CIntervalPyramid>();
     pyramid->Build(entry.measure->m_intervals);
     entry.pyramid = std::move(pyramid);
+    const CIntervals& rows = entry.measure->m_intervals;
+    for (int r = 0; r < rows.GetSize(); ++r) {
+        const CInterval& row = rows.GetAt(r);
+        if (row.m_nKind != CInterval::kindValues)
+            continue;
+        for (int ch = 0; ch < kChannels; ++ch) {
+            if (std::isfinite(row.m_dCur[ch]) && !IsOver(row.m_dCur[ch]))
+                entry.largest[ch] = std::max(entry.largest[ch], row.m_dCur[ch]);
+        }
+    }
     return entry;
 }
 
@@ -101,13 +112,9 @@ double CCompareSet::LargestShownValue() const
 {
     double largest = 0;
     for (int i = 0; i < Count(); ++i) {
-        const Entry& entry = At(i);
         for (int ch = 0; ch < kChannels; ++ch) {
-            if (!Shows(i, ch))
-                continue;
-            const CEnvelope env = entry.pyramid->Range(ch, 0, 0, entry.measure->m_intervals.GetSize());
-            if (env.any && std::isfinite(env.hi))
-                largest = std::max(largest, env.hi);
+            if (Shows(i, ch))
+                largest = std::max(largest, At(i).largest[ch]);
         }
     }
     return largest;

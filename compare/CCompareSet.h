@@ -27,6 +27,9 @@ public:
         std::array<std::string, kChannels> chName;
         std::shared_ptr<const CMeasure> measure;
         std::shared_ptr<const CIntervalPyramid> pyramid;
+        // Per channel the largest present value that reads as a number and
+        // not as OVER: one OVER row must not set the scale for all the rest.
+        std::array<double, kChannels> largest{};
     };
 
     // The measurement a choice names, as the store holds it now; nothing when
@@ -58,7 +61,8 @@ public:
     // The axis from the earliest start or row to the latest row, in axis
     // seconds; false when the recordings hold fewer than two rows in all.
     bool Span(int32_t& first, int32_t& last) const;
-    // The largest present value of the shown channels (0 without one).
+    // The largest present value of the shown channels, OVER left out (0
+    // without one).
     double LargestShownValue() const;
 
 private:

@@ -13,6 +13,7 @@
 #include "model/HistoryTexts.h"
 #include "model/SheetTexts.h"
 #include "model/TextFormat.h"
+#include "model/ValueText.h"
 #include "print/CSheetPageParts.h"
 #include "settings/ColorRef.h"
 #include "store/CStoreData.h"
@@ -209,8 +210,13 @@ int CTrendPane::FullScale() const
     double top = 0;
     for (const CDayValues& d : m_days) {
         for (int ch : m_channels) {
-            if (d.Has(ch - 1))
-                top = std::max(top, d.m_dMax[ch - 1]);
+            // A day whose maximum reads OVER does not set the scale for all
+            // the rest; its band runs off the top.
+            const double highest = IsOver(d.m_dMax[ch - 1]) ? d.m_dMin[ch - 1] : d.m_dMax[ch - 1];
+            if (d.Has(ch - 1) && !IsOver(highest))
+                top = std::max(top, highest);
+            if (d.HasMean(ch - 1) && !IsOver(d.Mean(ch - 1)))
+                top = std::max(top, d.Mean(ch - 1));
         }
     }
     for (int scale : kFullScales) {
@@ -320,7 +326,9 @@ void CTrendPane::DrawDays(CxDC& dc)
                 continue;
             const int left = m_graph.XOfSeconds(m_daySeconds[i]);
             const int right = std::max(m_graph.XOfSeconds(m_daySeconds[i] + kDaySeconds), left + minWidth);
-            const CxRect band{left, m_graph.Y(d.m_dMax[ch - 1]), right, m_graph.Y(d.m_dMin[ch - 1]) - 1};
+            // A band of OVER values ends at the plot's top edge.
+            const CxRect band{left, std::min(m_graph.Y(d.m_dMax[ch - 1]), m_graph.m_rcPlot.top), right,
+                              std::max(m_graph.Y(d.m_dMin[ch - 1]) - 1, m_graph.m_rcPlot.bottom)};
             // Days narrower than a device column that touch share one rectangle.
             if (!bands.empty() && left - bands.back().left < minWidth && left <= bands.back().right) {
                 CxRect& last = bands.back();

@@ -49,6 +49,9 @@ public:
     void SetChannels(const std::vector<int>& channels);
     const std::vector<int>& Channels() const { return m_channels; }
     int RecordingCount() const { return static_cast<int>(m_recordings.size()); }
+    // The plot's top value: the smallest scale above the chosen channels'
+    // daily values, days whose maximum reads OVER counted by their minimum.
+    int FullScale() const;
 
     // The trend as one printed page into area (0.1 mm, y up): the header block
     // of the printed graphs (title, customer and name, channel names), the
@@ -101,7 +104,6 @@ private:
     int DrawHeader(CxDC& dc, const CxRect& area, bool paper) const;
     void DrawSpans(CxDC& dc, const CxRect& strip, bool keep);
     void DrawDays(CxDC& dc);
-    int FullScale() const;
     int DayAt(int widgetX) const;
     QString ReadoutAt(int day) const;
 

@@ -348,6 +348,23 @@ TEST_F(CompareTest, WheelAndKeysZoomAndScroll)
     EXPECT_NE(window.ReadoutLabel()->text(), before);
 }
 
+// One present value that reads OVER does not set the scale for the rest.
+TEST_F(CompareTest, AnOverValueDoesNotSetTheScale)
+{
+    Add("需要家", "第１変電室", Recording(m_may, 10, 0));
+    CMeasure withOver = Recording(m_june, 10, 0);
+    withOver.m_intervals.ElementAt(4).m_dCur[0] = 3000;
+    Add("需要家", "第１変電室", withOver);
+    Show("需要家", "第１変電室", m_may);
+    CCompareWindow plain(m_doc);
+    const int range = plain.Graph()->m_graph.m_nRange;
+    Show("需要家", "第１変電室", m_june);
+    CCompareWindow over(m_doc);
+    ASSERT_EQ(over.Set().Count(), 2);
+    EXPECT_EQ(over.Graph()->m_graph.m_nRange, range);
+    EXPECT_LT(range, 2401);
+}
+
 TEST_F(CompareTest, TheFirstTabIsTheComparison)
 {
     Add("需要家", "第１変電室", Recording(m_may, 10, 0));

@@ -73,6 +73,16 @@ TEST_F(TrendPane, OneRecordingShowsItsEnabledChannelsAndOneSpan)
     EXPECT_EQ(cache.Count(), 1);
 }
 
+// CH2's maximum reads OVER on the only day: the scale follows the values
+// that read as numbers (CH1's 30), and the OVER band runs off the top.
+TEST_F(TrendPane, AnOverValueDoesNotSetTheScale)
+{
+    CStoreData store;
+    FilePlace(store, {HandWorkedRecording()});
+    Show(store);
+    EXPECT_EQ(pane->FullScale(), 50);
+}
+
 // Days between the recordings have no values: nothing is drawn across them.
 TEST_F(TrendPane, GapBetweenRecordingsStaysOpen)
 {
