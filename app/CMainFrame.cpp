@@ -606,7 +606,8 @@ void CMainFrame::OpenFileWhenIdle(const QString& path)
 {
     constexpr int kRetryMs = 300;
     QTimer::singleShot(0, this, [this, path] {
-        if (QApplication::activeModalWidget())
+        // Long work shows its box only after a moment, and is running before.
+        if (QApplication::activeModalWidget() || CxWorkProgress::Running())
             QTimer::singleShot(kRetryMs, this, [this, path] { OpenFileWhenIdle(path); });
         else
             OpenFile(path);

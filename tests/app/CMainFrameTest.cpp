@@ -13,6 +13,7 @@
 #include "store/CKVZViewDoc.h"
 #include "store/CStoreFile.h"
 #include "store/KVZHints.h"
+#include "support/CxWorkProgress.h"
 #include "support/InterfaceFont.h"
 #include "support/ST_SplitterWnd.h"
 #include "tests/common/QtTestSupport.h"
@@ -21,12 +22,14 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
+#include <QThread>
 #include <QTimer>
 #include <QDir>
 #include <QFile>
@@ -632,6 +635,31 @@ TEST_F(MainFrameTest, SecondStartHandsItsFileToTheRunningWindow)
     ASSERT_TRUE(second.SignalRunningInstance(file));
     ASSERT_TRUE(WaitUntil([&] { return answers.Count() == 2; }));
     EXPECT_EQ(StoredCustomerNames(), std::vector<std::string>{"二つ目から"});
+}
+
+// A file handed over while long work runs is opened once the work has
+// ended, also in the work's first moments, before its progress box is up:
+// its question would otherwise run inside the work, and a merge change the
+// store under it.
+TEST_F(MainFrameTest, FileHandedOverWaitsForLongWork)
+{
+    Start();
+    const QString file = ForeignStore("作業の後で");
+    MessageAnswer answers(QMessageBox::No);
+    {
+        CxWorkProgress work(&Frame(), QStringLiteral("作業中..."), QStringLiteral("件"), 10);
+        Frame().OpenFileWhenIdle(file);
+        QElapsedTimer running;
+        running.start();
+        while (running.elapsed() < CxWorkProgress::kShowAfterMs / 2) {
+            ASSERT_TRUE(work.Step(0));
+            QThread::msleep(5);
+        }
+        EXPECT_EQ(work.Dialog(), nullptr);
+        EXPECT_FALSE(answers.Shown());
+    }
+    ASSERT_TRUE(WaitUntil([&] { return answers.Count() == 1; }));
+    EXPECT_EQ(answers.Text(), QStringLiteral("このファイルのデータを取り込みますか？\n") + file);
 }
 
 TEST_F(MainFrameTest, MeasurementDataFileOpensTheImportWithThatFileChosen)
