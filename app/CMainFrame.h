@@ -57,7 +57,7 @@ public:
     // the import with that file chosen; anything else is refused.
     void OpenFile(const QString& path);
     // The same, as soon as no dialog is open (a dialog may be editing a
-    // copy of the customers).
+    // copy of the customers) and no long work runs.
     void OpenFileWhenIdle(const QString& path);
     void UpdateCaption();
     void BringToFront();

@@ -240,9 +240,13 @@ void CCompareWindow::OnAlign()
     Apply();
 }
 
+// The chosen recordings stay; the trend shows the place's history as the
+// store has it now (at once when in front, else when it comes to the front).
 void CCompareWindow::StoreChanged()
 {
     m_bar->Refill();
+    m_strTrendPlace.clear();
+    FollowPlace();
 }
 
 void CCompareWindow::RequestShow(const std::string& customer, const std::string& measName, const CTimeEx& start)

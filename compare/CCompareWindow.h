@@ -75,7 +75,7 @@ public:
     std::string MeasName() const;
 
     // The store changed (the main window refreshed its lists): the lists
-    // anew; what is chosen stays.
+    // anew; what is chosen stays; 推移 and its table are laid out anew.
     void StoreChanged();
     // Asks the main window to show a recording as 表示 does.
     void RequestShow(const std::string& customer, const std::string& measName, const CTimeEx& start);
@@ -118,6 +118,6 @@ private:
     std::unique_ptr<CPageOutput> m_output;
     std::vector<CCompareSet::Entry> m_entries;  // one per row of the bar
     std::string m_strPlace;
-    std::string m_strTrendPlace;  // what the trend shows ("" before the first look)
+    std::string m_strTrendPlace;  // what the trend shows ("" when it is to be laid out)
     CTrendPrint m_trendPages;
 };

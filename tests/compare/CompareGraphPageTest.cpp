@@ -1,6 +1,7 @@
 #include "compare/CCompareGraph.h"
 #include "compare/CCompareGraphPage.h"
 #include "compare/CCompareWindow.h"
+#include "compare/CStatsTable.h"
 #include "compare/CTrendPane.h"
 #include "print/PageJob.h"
 #include "store/CKVZViewDoc.h"
@@ -118,6 +119,32 @@ TEST_F(CompareGraphPageTest, TheTrendTabFollowsTheFirstRowsPlace)
     emit window.Trend()->RecordingChosen(QStringLiteral("需要家"), QStringLiteral("第１変電室"),
                                           CTimeEx(2024, 5, 1, 10, 0, 0));
     EXPECT_EQ(shown, "需要家/第１変電室/2024/05/01 10:00");
+}
+
+
+// A store change reaches the trend and its table: a recording filed under the
+// place meanwhile is there, as the next opening of 推移 would show it.
+TEST_F(CompareGraphPageTest, TheTrendFollowsTheStore)
+{
+    Add(CTimeEx(2024, 5, 1, 10, 0, 0), 60);
+    Add(CTimeEx(2024, 6, 3, 14, 30, 0), 60);
+    CCompareWindow window(m_doc);
+    window.Tabs()->setCurrentIndex(CCompareWindow::kTrendTab);
+    ASSERT_EQ(window.Trend()->RecordingCount(), 2);
+    ASSERT_EQ(window.StatsTable()->Rows().size(), 4u);  // CH1 and CH3 of each
+
+    Add(CTimeEx(2024, 7, 8, 9, 0, 0), 60);
+    window.StoreChanged();
+    EXPECT_EQ(window.Trend()->RecordingCount(), 3);
+    EXPECT_EQ(window.StatsTable()->Rows().size(), 6u);
+
+    // Changed while 比較 is in front: 推移 shows it when it comes back.
+    window.Tabs()->setCurrentIndex(0);
+    Add(CTimeEx(2024, 8, 8, 9, 0, 0), 60);
+    window.StoreChanged();
+    window.Tabs()->setCurrentIndex(CCompareWindow::kTrendTab);
+    EXPECT_EQ(window.Trend()->RecordingCount(), 4);
+    EXPECT_EQ(window.StatsTable()->Rows().size(), 8u);
 }
 
 } // namespace
