@@ -17,8 +17,8 @@ CCompareWindow::CCompareWindow(CKVZViewDoc& doc, QWidget* parent)
     : QWidget(parent, Qt::Window),
       m_doc(doc),
       m_graph(new CCompareGraph(doc)),
-      m_trend(new CTrendPane(doc, m_summaries)),
-      m_table(new CStatsTable(doc, m_figures)),
+      m_trend(new CTrendPane(doc, doc.m_dailySummaries)),
+      m_table(new CStatsTable(doc, doc.m_recordingFigures)),
       m_page(doc, *m_graph),
       m_trendPages(*m_trend, *m_table, doc)
 {

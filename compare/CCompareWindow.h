@@ -3,8 +3,6 @@
 #include "compare/CCompareGraphPage.h"
 #include "compare/CCompareSet.h"
 #include "compare/CTrendPrint.h"
-#include "model/CDailySummary.h"
-#include "model/CRecordingStats.h"
 #include "model/CTimeEx.h"
 #include "print/CPageOutput.h"
 
@@ -102,8 +100,6 @@ private:
     void FollowPlace();
 
     CKVZViewDoc& m_doc;
-    CDailySummaryCache m_summaries;  // for the run, before the panes that use them
-    CRecordingStatsCache m_figures;
     QTabWidget* m_tabs = nullptr;
     CCompareBar* m_bar = nullptr;
     CCompareGraph* m_graph = nullptr;

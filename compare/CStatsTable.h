@@ -24,7 +24,7 @@ public:
     static constexpr const char* kExportText = "CSV出力...";
     static constexpr const char* kProposedName = "統計.csv";
 
-    // store: the customers; cache: the window's figures of each recording,
+    // store: the customers; cache: the document's figures of each recording,
     // kept for the run. Both outlive the table.
     CStatsTable(const CStoreData& store, CRecordingStatsCache& cache, QWidget* parent = nullptr);
 

@@ -29,14 +29,14 @@ class QScrollBar;
 // RecordingChosen. The wheel zooms the calendar, the bar below scrolls it.
 //
 // The pane holds the place's measurements as the shared objects they are and
-// takes their daily summaries from the window's cache, so a paint costs the
+// takes their daily summaries from the document's cache, so a paint costs the
 // days shown, never the rows.
 class CTrendPane : public QWidget {
     Q_OBJECT
 public:
     static constexpr const char* kTitle = "推移";
 
-    // store: the customers and the line colours; cache: the window's daily
+    // store: the customers and the line colours; cache: the document's daily
     // summaries, kept for the run. Both outlive the pane.
     CTrendPane(const CStoreData& store, CDailySummaryCache& cache, QWidget* parent = nullptr);
     ~CTrendPane() override;

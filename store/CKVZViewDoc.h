@@ -1,5 +1,7 @@
 #pragma once
+#include "model/CDailySummary.h"
 #include "model/CMeasure.h"
+#include "model/CRecordingStats.h"
 #include "model/CTimeEx.h"
 #include "store/CStoreData.h"
 #include "store/IKVZView.h"
@@ -45,6 +47,11 @@ public:
     int32_t m_nPagesIntvA = 0;
     int32_t m_nPagesIntvB = 0;
     int32_t m_nPagesTrig = 0;
+    // What a place's history is worked out from, kept for the run (not
+    // stored): each measurement's daily summary and figures, keyed by the
+    // measurement object, so a changed measurement is worked out anew.
+    CDailySummaryCache m_dailySummaries;
+    CRecordingStatsCache m_recordingFigures;
 
     void AddView(IKVZView* view);
     void RemoveView(IKVZView* view);

@@ -1,3 +1,4 @@
+#include "compare/CCompareChoice.h"
 #include "compare/CCompareGraph.h"
 #include "compare/CCompareGraphPage.h"
 #include "compare/CCompareWindow.h"
@@ -119,6 +120,24 @@ TEST_F(CompareGraphPageTest, TheTrendTabFollowsTheFirstRowsPlace)
     emit window.Trend()->RecordingChosen(QStringLiteral("需要家"), QStringLiteral("第１変電室"),
                                           CTimeEx(2024, 5, 1, 10, 0, 0));
     EXPECT_EQ(shown, "需要家/第１変電室/2024/05/01 10:00");
+}
+
+// What was summed up stays with the document for the run: a window opened
+// again finds it.
+TEST_F(CompareGraphPageTest, TheSummariesOutliveTheWindow)
+{
+    Add(CTimeEx(2024, 5, 1, 10, 0, 0), 60);
+    Add(CTimeEx(2024, 6, 3, 14, 30, 0), 60);
+    {
+        CCompareWindow window(m_doc);
+        window.Tabs()->setCurrentIndex(CCompareWindow::kTrendTab);
+    }
+    EXPECT_EQ(m_doc.m_dailySummaries.Count(), 2);
+    EXPECT_EQ(m_doc.m_recordingFigures.Count(), 2);
+    const auto kept = m_doc.m_dailySummaries.Get(FindMeasures(m_doc.m_customers, "需要家", "第１変電室")->ShareAt(0));
+    CCompareWindow again(m_doc);
+    again.Tabs()->setCurrentIndex(CCompareWindow::kTrendTab);
+    EXPECT_EQ(m_doc.m_dailySummaries.Get(FindMeasures(m_doc.m_customers, "需要家", "第１変電室")->ShareAt(0)), kept);
 }
 
 
