@@ -182,7 +182,7 @@ void CCompareBar::FillMeasures(const Row& row, const CTimeEx& start)
 {
     row.measure->clear();
     const CMeasures* measures =
-        FindMeasures(m_customers, row.customer->currentText().toStdString(), row.measName->currentText().toStdString());
+        FindPlace(m_customers, row.customer->currentText().toStdString(), row.measName->currentText().toStdString());
     if (!measures)
         return;
     int current = measures->GetCount() - 1;

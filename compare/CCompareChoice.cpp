@@ -2,17 +2,6 @@
 
 #include <algorithm>
 
-const CMeasures* FindMeasures(const CCustomers& customers, const std::string& customer, const std::string& measName)
-{
-    int found = 0;
-    const int c = customers.Find(customer, &found);
-    if (!found)
-        return nullptr;
-    const CCustomer& place = customers.GetAt(c);
-    const int m = place.Find(measName, &found);
-    return found ? &place.GetAt(m) : nullptr;
-}
-
 namespace {
 
 CCompareChoice ChoiceAt(const std::string& customer, const CMeasures& measures, int i)
@@ -26,7 +15,7 @@ std::vector<CCompareChoice> DefaultCompareChoices(const CCustomers& customers, c
                                                   const std::string& measName, const CTimeEx& shownStart)
 {
     std::vector<CCompareChoice> choices;
-    if (const CMeasures* measures = FindMeasures(customers, customer, measName); measures && shownStart.IsValid()) {
+    if (const CMeasures* measures = FindPlace(customers, customer, measName); measures && shownStart.IsValid()) {
         int found = 0;
         const int i = measures->Find(shownStart, &found);
         if (found) {
@@ -62,7 +51,7 @@ CCompareChoice NextCompareChoice(const CCustomers& customers, const std::vector<
         return defaults.empty() ? CCompareChoice{} : defaults.front();
     }
     const CCompareChoice& last = chosen.back();
-    const CMeasures* measures = FindMeasures(customers, last.customer, last.measName);
+    const CMeasures* measures = FindPlace(customers, last.customer, last.measName);
     if (!measures)
         return last;
     const auto taken = [&](int i) {

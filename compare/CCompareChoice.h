@@ -29,6 +29,3 @@ std::vector<CCompareChoice> DefaultCompareChoices(const CCustomers& customers, c
 // latest measurement not chosen yet that starts before the earliest chosen
 // there, else the latest not chosen, else the last row's own.
 CCompareChoice NextCompareChoice(const CCustomers& customers, const std::vector<CCompareChoice>& chosen);
-
-// The measurements filed under a place, or nullptr.
-const CMeasures* FindMeasures(const CCustomers& customers, const std::string& customer, const std::string& measName);

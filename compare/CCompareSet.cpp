@@ -8,7 +8,7 @@
 
 std::optional<CCompareSet::Entry> CCompareSet::Resolve(const CCustomers& customers, const CCompareChoice& choice)
 {
-    const CMeasures* measures = FindMeasures(customers, choice.customer, choice.measName);
+    const CMeasures* measures = FindPlace(customers, choice.customer, choice.measName);
     if (!measures)
         return std::nullopt;
     int found = 0;

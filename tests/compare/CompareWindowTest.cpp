@@ -70,7 +70,7 @@ protected:
     // As 表示 does: the store's object becomes the shown one.
     void Show(const std::string& customer, const std::string& name, const CTimeEx& start)
     {
-        const CMeasures* measures = FindMeasures(m_doc.m_customers, customer, name);
+        const CMeasures* measures = FindPlace(m_doc.m_customers, customer, name);
         ASSERT_NE(measures, nullptr);
         m_doc.ShowMeasure(measures->ShareAt(measures->Find(start)));
         m_doc.m_strCustomer = customer;
