@@ -1,7 +1,5 @@
 #include "compare/CStatsTable.h"
 
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -12,9 +10,7 @@
 #include "model/HistoryTexts.h"
 #include "sheets/CSheetPane.h"
 #include "store/CStoreData.h"
-#include "support/CFileFolders.h"
 #include "support/CxWorkProgress.h"
-#include "support/MessageBoxes.h"
 
 // The table's texts as the view asks for them: a long history makes no
 // items of its own.
@@ -120,17 +116,10 @@ void CStatsTable::Refill()
 
 void CStatsTable::ExportCsv()
 {
-    const QString cp932 = QString::fromUtf8(CSheetPane::kCsvFilterCp932);
-    QString filter = cp932;
-    CFileFolders& folders = CFileFolders::Shared();
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("CSVファイルに出力"), folders.StartPath(CFileFolders::kCsv, QString::fromUtf8(kProposedName)),
-        cp932 + QStringLiteral(";;") + QString::fromUtf8(CSheetPane::kCsvFilterUtf8), &filter);
-    folders.Remember(CFileFolders::kCsv, path);
-    if (path.isEmpty())
-        return;
-    ExportCsvTo(QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".csv") : path,
-                filter == cp932 ? CsvEncoding::cp932 : CsvEncoding::utf8);
+    CsvEncoding encoding = CsvEncoding::cp932;
+    const QString path = CSheetPane::AskCsvPath(this, QString::fromUtf8(kProposedName), encoding);
+    if (!path.isEmpty())
+        ExportCsvTo(path, encoding);
 }
 
 bool CStatsTable::ExportCsvTo(const QString& path, CsvEncoding encoding)
@@ -141,9 +130,5 @@ bool CStatsTable::ExportCsvTo(const QString& path, CsvEncoding encoding)
     const CsvOutcome outcome =
         SaveCsvRecords(path.toStdString(), StatsColumns(), records, [this](int r) { return m_rows[r]; }, encoding,
                        message, [&progress](int done, int) { return progress.Step(done); });
-    if (outcome == CsvOutcome::written)
-        return true;
-    if (outcome != CsvOutcome::cancelled)
-        MessageBoxes::ShowError(this, QString::fromStdString(message));
-    return false;
+    return CSheetPane::TellCsvOutcome(this, outcome, message);
 }

@@ -173,17 +173,35 @@ void CSheetPane::ExportCsv()
         if (known == list)
             proposed = name + QStringLiteral(".csv");
     }
+    CsvEncoding encoding = CsvEncoding::cp932;
+    const QString path = AskCsvPath(this, proposed, encoding);
+    if (!path.isEmpty())
+        ExportCsvTo(*list, path, encoding);
+}
+
+QString CSheetPane::AskCsvPath(QWidget* parent, const QString& proposed, CsvEncoding& encoding)
+{
     const QString cp932 = QString::fromUtf8(kCsvFilterCp932);
     QString filter = cp932;
     CFileFolders& folders = CFileFolders::Shared();
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("CSVファイルに出力"),
+    const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("CSVファイルに出力"),
                                                       folders.StartPath(CFileFolders::kCsv, proposed),
                                                       cp932 + QStringLiteral(";;") + QString::fromUtf8(kCsvFilterUtf8),
                                                       &filter);
     folders.Remember(CFileFolders::kCsv, path);
     if (path.isEmpty())
-        return;
-    ExportCsvTo(*list, QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".csv") : path, filter == cp932 ? CsvEncoding::cp932 : CsvEncoding::utf8);
+        return path;
+    encoding = filter == cp932 ? CsvEncoding::cp932 : CsvEncoding::utf8;
+    return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".csv") : path;
+}
+
+bool CSheetPane::TellCsvOutcome(QWidget* parent, CsvOutcome outcome, const std::string& message)
+{
+    if (outcome == CsvOutcome::written)
+        return true;
+    if (outcome != CsvOutcome::cancelled)
+        MessageBoxes::ShowError(parent, QString::fromStdString(message));
+    return false;
 }
 
 bool CSheetPane::ExportCsvTo(const CxListCtrl& list, const QString& path, CsvEncoding encoding)
@@ -198,9 +216,5 @@ bool CSheetPane::ExportCsvTo(const CxListCtrl& list, const QString& path, CsvEnc
     std::string message;
     const CsvOutcome outcome = SaveSheetCsv(path.toStdString(), model->List(), model->Measure(), encoding, message,
                                             [&progress](int done, int) { return progress.Step(done); });
-    if (outcome == CsvOutcome::written)
-        return true;
-    if (outcome != CsvOutcome::cancelled)
-        MessageBoxes::ShowError(this, QString::fromStdString(message));
-    return false;
+    return TellCsvOutcome(this, outcome, message);
 }

@@ -57,6 +57,11 @@ public:
     void ExportCsv();
     // Writes the list's CSV to path; false after telling the user why.
     bool ExportCsvTo(const CxListCtrl& list, const QString& path, CsvEncoding encoding);
+    // The save dialog of every CSV export (the remembered CSV folder, the two
+    // encodings); the chosen path with ".csv" when it has no suffix, or empty.
+    static QString AskCsvPath(QWidget* parent, const QString& proposed, CsvEncoding& encoding);
+    // A write that neither succeeded nor was cancelled says why; true when written.
+    static bool TellCsvOutcome(QWidget* parent, CsvOutcome outcome, const std::string& message);
 
 protected:
     CSheetPane(CKVZViewDoc& doc, std::span<const FormControl> controls, QSize designSize, QWidget* parent);
