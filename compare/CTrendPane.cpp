@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphs/CViewChannelCtrl.h"
 #include "model/HistoryTexts.h"
 #include "model/SheetTexts.h"
 #include "model/TextFormat.h"
@@ -32,8 +33,6 @@ constexpr int kMarginBottom = 160;
 constexpr int kStripHeight = 90;
 constexpr int kBarHeight = 30;
 constexpr int kLegendHeight = 50;
-// Full scales of the value axis (mA), the first that holds the largest maximum.
-constexpr int kFullScales[] = {10, 50, 100, 500, 1000, 5000};
 const QColor kSpanColour(90, 110, 150);
 
 // A channel's colour mixed with white: the band under its line.
@@ -219,11 +218,7 @@ int CTrendPane::FullScale() const
                 top = std::max(top, d.Mean(ch - 1));
         }
     }
-    for (int scale : kFullScales) {
-        if (top <= scale)
-            return scale;
-    }
-    return kFullScales[std::size(kFullScales) - 1];
+    return CViewChannelCtrl::FullScaleOf(CViewChannelCtrl::RangeSelFor(top));
 }
 
 void CTrendPane::DrawPage(CxDC& dc, const CxRect& area)

@@ -49,7 +49,7 @@ public:
     void SetChannels(const std::vector<int>& channels);
     const std::vector<int>& Channels() const { return m_channels; }
     int RecordingCount() const { return static_cast<int>(m_recordings.size()); }
-    // The plot's top value: the smallest scale above the chosen channels'
+    // The plot's top value: the channel panes' full scale for the chosen channels'
     // daily values, days whose maximum reads OVER counted by their minimum.
     int FullScale() const;
 

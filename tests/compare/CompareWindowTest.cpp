@@ -8,6 +8,7 @@
 #include "support/CxRecordingDC.h"
 #include "tests/common/GeneratedIntervals.h"
 #include "tests/common/QtTestSupport.h"
+#include "tests/common/ScreenImage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,8 +31,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kScreenDpi = 96;
 
 // A recording from `start` with `rows` rows a minute apart (the first a
 // minute after the start); CH1's present value is base + the row's minute
@@ -75,16 +74,6 @@ protected:
         m_doc.ShowMeasure(measures->ShareAt(measures->Find(start)));
         m_doc.m_strCustomer = customer;
         m_doc.m_strMeasName = name;
-    }
-
-    static QImage WhiteImage(int width, int height)
-    {
-        QImage image(width, height, QImage::Format_RGB32);
-        const int dotsPerMeter = static_cast<int>(std::lround(kScreenDpi / 0.0254));
-        image.setDotsPerMeterX(dotsPerMeter);
-        image.setDotsPerMeterY(dotsPerMeter);
-        image.fill(Qt::white);
-        return image;
     }
 
     CKVZViewDoc m_doc{"/nonexistent"};

@@ -5,6 +5,7 @@
 #include "support/CxRecordingDC.h"
 #include "tests/common/GeneratedIntervals.h"
 #include "tests/common/QtTestSupport.h"
+#include "tests/common/ScreenImage.h"
 
 #include <QImage>
 #include <QScrollBar>
@@ -15,18 +16,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr double kScreenDpi = 96;
-
-QImage WhiteImage(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    const int dotsPerMeter = static_cast<int>(std::lround(kScreenDpi / 0.0254));
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-    image.fill(Qt::white);
-    return image;
-}
 
 // A long generated recording (values wandering about a slow wave, a few
 // holes and outages) on every channel, shown with all its marks. noise: how
