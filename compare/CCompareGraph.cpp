@@ -32,31 +32,6 @@ std::string StartText(const CTimeEx& t)
     return t.Format("%Y/%m/%d %H:%M");
 }
 
-// The value row of rows nearest to t, when one lies within reach seconds.
-int NearestValueRow(const CIntervals& rows, const CTimeEx& t, double reach)
-{
-    const int at = rows.Find(t);
-    const int64_t target = CTimeGraph::TimeToSeconds(t);
-    int best = -1;
-    double bestDistance = 0;
-    for (int step : {-1, 1}) {
-        for (int i = step < 0 ? at - 1 : at; i >= 0 && i < rows.GetSize(); i += step) {
-            const CInterval& row = rows.GetAt(i);
-            const auto distance = static_cast<double>(std::abs(CTimeGraph::TimeToSeconds(row.m_tm) - target));
-            if (distance > reach)
-                break;
-            if (!CIntervalPlot::IsValueRow(row))
-                continue;
-            if (best < 0 || distance < bestDistance) {
-                best = i;
-                bestDistance = distance;
-            }
-            break;
-        }
-    }
-    return best;
-}
-
 } // namespace
 
 CCompareGraph::CCompareGraph(CKVZViewDoc& doc, QWidget* parent) : CGraphPane(doc, KVZHint::kIntervalRange, parent)
@@ -255,9 +230,9 @@ QString CCompareGraph::Readout(double seconds, double secondsPerPixel) const
     for (int i = 0; i < m_set.Count(); ++i) {
         const CMeasure& measure = *m_set.At(i).measure;
         const CIntervals& rows = measure.m_intervals;
-        const CTimeEx own = CTimeGraph::Epoch() + CTimeSpanEx::FromSeconds(pointerSec - m_set.OffsetSec(i));
         const double reach = std::max(secondsPerPixel, 60.0 * std::max(1, rows.m_nIntervalMin));
-        const int nearest = NearestValueRow(rows, own, reach);
+        const int nearest =
+            CIntervalPlot::NearestValueRow(rows, static_cast<double>(pointerSec - m_set.OffsetSec(i)), reach);
         text += QStringLiteral("   %1 ").arg(QString::fromUtf8(MeasureMark(i)));
         if (nearest < 0) {
             text += QStringLiteral("--");

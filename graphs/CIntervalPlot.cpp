@@ -456,3 +456,26 @@ std::vector<CIntervalPlot::Band> CIntervalPlot::ColumnBands(const std::vector<CE
     }
     return bands;
 }
+
+int CIntervalPlot::NearestValueRow(const CIntervals& rows, double seconds, double reach)
+{
+    const int at = rows.Find(CTimeGraph::Epoch() + CTimeSpanEx::FromSeconds(std::llround(seconds)));
+    int best = -1;
+    double bestDistance = 0;
+    for (int step : {-1, 1}) {
+        for (int i = step < 0 ? at - 1 : at; i >= 0 && i < rows.GetSize(); i += step) {
+            const CInterval& row = rows.GetAt(i);
+            const double distance = std::abs(CTimeGraph::TimeToSeconds(row.m_tm) - seconds);
+            if (distance > reach)
+                break;
+            if (!IsValueRow(row))
+                continue;
+            if (best < 0 || distance < bestDistance) {
+                best = i;
+                bestDistance = distance;
+            }
+            break;
+        }
+    }
+    return best;
+}

@@ -4,6 +4,7 @@
 
 #include <QColor>
 
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -50,6 +51,10 @@ public:
     bool ByColumns() const { return m_bColumns; }
     // Outage and recovery rows carry no values to plot.
     static bool IsValueRow(const CInterval& row) { return row.m_nKind == CInterval::kindValues; }
+    // The value row nearest to `seconds` on the time axis (after the graph
+    // epoch), the earlier one on a tie; -1 when none lies within reach seconds.
+    static int NearestValueRow(const CIntervals& rows, double seconds,
+                               double reach = std::numeric_limits<double>::infinity());
     // Lines, dots, minimum and maximum marks of the channels, later channels
     // over earlier ones.
     void Draw(std::span<const Channel> channels, Order order = Order::Auto);

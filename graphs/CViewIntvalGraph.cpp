@@ -27,16 +27,6 @@ bool HasTimeBeforeEpoch(const CMeasure& measure)
     });
 }
 
-// The first value row from i on in the direction of step, -1 when none.
-int NextValueRow(const CIntervals& rows, int i, int step)
-{
-    for (; i >= 0 && i < rows.GetSize(); i += step) {
-        if (CIntervalPlot::IsValueRow(rows.GetAt(i)))
-            return i;
-    }
-    return -1;
-}
-
 } // namespace
 
 CViewIntvalGraph::CViewIntvalGraph(CKVZViewDoc& doc, QWidget* parent)
@@ -156,13 +146,7 @@ QString CViewIntvalGraph::Readout(double seconds, double) const
     const CIntervals& rows = measure.m_intervals;
     const CTimeEx pointer = CTimeGraph::Epoch() + CTimeSpanEx::FromSeconds(std::llround(seconds));
     QString text = TimeText(pointer);
-    const int at = rows.Find(pointer);
-    const int before = NextValueRow(rows, at - 1, -1);
-    const int after = NextValueRow(rows, at, 1);
-    const auto distance = [&](int i) {
-        return std::abs(CTimeGraph::TimeToSeconds(rows.GetAt(i).m_tm) - seconds);
-    };
-    const int nearest = before < 0 || (after >= 0 && distance(after) < distance(before)) ? after : before;
+    const int nearest = CIntervalPlot::NearestValueRow(rows, seconds);
     if (nearest < 0)
         return text;
     const CInterval& row = rows.GetAt(nearest);
