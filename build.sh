@@ -74,7 +74,9 @@ sanitizer_tests() {
 windows_tests() {
   build build-windows --toolchain cmake/x86_64-w64-mingw32.cmake -DKVZ_QT=OFF -DKVZ_WERROR=ON \
     -DKVZ_GOOGLETEST_SOURCE=/usr/src/googletest
-  ctest --test-dir build-windows --output-on-failure -j"$(nproc)"
+  # One program at a time: two first starts in a new wine prefix race to
+  # set it up, and the loser fails before its tests run.
+  ctest --test-dir build-windows --output-on-failure -j1
 }
 
 # The Debian package of the programs built in build/ (CPack's DEB generator);
