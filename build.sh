@@ -3,6 +3,7 @@
 #   ./build.sh run  [viewer options]  install what is missing, build, start the viewer
 #   ./build.sh test                   install what is missing, build, run every test
 #   ./build.sh windows-test           install what is missing, run the Windows step of test alone
+#   ./build.sh windows-qt             install what is missing, build Qt for Windows into the cache
 #   ./build.sh package                install what is missing, build, make the Debian package
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -14,7 +15,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-urw-base35
   poppler-utils cups-daemon cups-client cups-filters-core-drivers libcups2-dev
-  g++-mingw-w64-x86-64-posix wine64 googletest
+  g++-mingw-w64-x86-64-posix wine64 googletest ninja-build dpkg-dev xz-utils
   dpkg-dev file lintian desktop-file-utils appstream shared-mime-info libfile-mimeinfo-perl librsvg2-bin
 )
 
@@ -156,8 +157,12 @@ case "${1:-}" in
     install_missing
     build_package
     ;;
+  windows-qt)
+    install_missing
+    cmake/windows-qt.sh
+    ;;
   *)
-    echo "usage: $0 run|test|windows-test|package" >&2
+    echo "usage: $0 run|test|windows-test|windows-qt|package" >&2
     exit 2
     ;;
 esac

@@ -17,8 +17,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The C++ runtime and the threads library linked in, so that a program runs
-# without MinGW's DLLs beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# without MinGW's DLLs beside it. Not with Qt: Qt's DLLs take the runtime as
+# DLLs, and one program must not carry two copies of it (the installer ships
+# MinGW's DLLs beside the programs).
+set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KVZ_MINGW_SHARED_RUNTIME)
+if(NOT KVZ_MINGW_SHARED_RUNTIME)
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+endif()
 
 # Test programs run (and are listed by GoogleTest discovery) under wine64,
 # with a Windows installation of their own in the build folder and without
