@@ -152,9 +152,29 @@ CMainFrame::CMainFrame(CKVZViewDoc& doc, QWidget* parent)
     setAcceptDrops(true);
     UpdateCaption();
     UpdateCommandStates();
+    ShowSaveProgress();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    m_doc.m_saveProgress = {};
+}
+
+// A long save (a store of years being rewritten) shows its progress; it
+// cannot be cancelled halfway.
+void CMainFrame::ShowSaveProgress()
+{
+    auto box = std::make_shared<std::unique_ptr<CxWorkProgress>>();
+    m_doc.m_saveProgress = [this, box](int done, int total) {
+        if (done >= total)
+            box->reset();
+        else if (done == 0)
+            *box = std::make_unique<CxWorkProgress>(this, QStringLiteral("データを保存中..."), QStringLiteral("件"),
+                                                    total, false);
+        else if (*box)
+            (*box)->Step(done);
+    };
+}
 
 void CMainFrame::ApplySavedPlacement()
 {
@@ -471,7 +491,7 @@ void CMainFrame::OnSelChangeMeasName()
     if (!measures)
         return;
     for (int i = 0; i < measures->GetCount(); ++i)
-        m_cmbMeasure->addItem(Utf8(FormatJpYmdHm(measures->GetAt(i).m_tmStart)));
+        m_cmbMeasure->addItem(Utf8(FormatJpYmdHm(measures->StartAt(i))));
     m_cmbMeasure->setCurrentIndex(measures->GetCount() > 0 ? 0 : -1);
 }
 
@@ -480,10 +500,11 @@ void CMainFrame::OnShow()
     const int customer = m_cmbCustomer->currentIndex();
     const int measName = m_cmbMeasName->currentIndex();
     const int measure = m_cmbMeasure->currentIndex();
-    if (!m_doc.MeasureAt(customer, measName, measure))
-        return;
+    std::shared_ptr<const CMeasure> chosen = m_doc.MeasureAt(customer, measName, measure);
+    if (!chosen)
+        return;  // nothing chosen, or it cannot be read (said so)
     const CMeasures& chosenName = *m_doc.MeasNameAt(customer, measName);
-    m_doc.ShowMeasure(chosenName.ShareAt(measure));
+    m_doc.ShowMeasure(std::move(chosen));
     m_doc.m_strCustomer = m_doc.CustomerAt(customer)->m_strName;
     m_doc.m_strMeasName = chosenName.m_strName;
     for (int ch = 0; ch < 8; ++ch)

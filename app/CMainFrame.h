@@ -99,6 +99,7 @@ private:
     void CreateSplitter();
     void ConnectGraph(CGraphPane* graph);
     void CreateShortcuts();
+    void ShowSaveProgress();
     void ApplySavedPlacement();
     void UpdateCommandStates();
     void SetTriggerOrder(int order, const char* message);

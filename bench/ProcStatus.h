@@ -14,3 +14,9 @@ inline long StatusKiB(const std::string& key)
     }
     return 0;
 }
+
+// Starts the peak (VmHWM) anew from the present resident size.
+inline void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}

@@ -130,10 +130,14 @@ void BM_StoreLoad(benchmark::State& state)
 // caches), then the first paint.
 void BM_TrendFirstOpening(benchmark::State& state)
 {
+    ResetPeak();
+    const long before = StatusKiB("VmRSS");
     for (auto _ : state) {
         Caches caches;
         OpenAndPaint(caches);
     }
+    // The peak the openings reached, above what the process held before.
+    state.counters["peakGrowthMB"] = static_cast<double>(StatusKiB("VmHWM") - before) / 1024;
 }
 
 // The summaries kept from an opening before.
@@ -147,9 +151,9 @@ void BM_TrendLaterOpening(benchmark::State& state)
     const CMeasures& place = *FindPlace(Shared().store.m_customers, kCustomer, kPlace);
     size_t bytes = 0;
     for (int i = 0; i < place.GetCount(); ++i)
-        bytes += sizeof(CDailySummary) + caches.summaries.Get(place.ShareAt(i))->m_days.capacity() * sizeof(CDayValues) +
+        bytes += sizeof(CDailySummary) + caches.summaries.Get(place, i)->m_days.capacity() * sizeof(CDayValues) +
                  sizeof(CRecordingFigures) +
-                 caches.stats.Get(place.ShareAt(i))->m_channels.capacity() * sizeof(CChannelStats);
+                 caches.stats.Get(place, i)->m_channels.capacity() * sizeof(CChannelStats);
     state.counters["summaryKB"] = static_cast<double>(bytes) / 1024;
 }
 

@@ -187,7 +187,7 @@ void CCompareBar::FillMeasures(const Row& row, const CTimeEx& start)
         return;
     int current = measures->GetCount() - 1;
     for (int i = 0; i < measures->GetCount(); ++i) {
-        const CTimeEx& t = measures->GetAt(i).m_tmStart;
+        const CTimeEx& t = measures->StartAt(i);
         row.measure->addItem(Utf8(FormatJpYmdHm(t)), t.m_dt);
         if (start.IsValid() && t == start)
             current = i;

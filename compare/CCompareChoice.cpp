@@ -6,7 +6,7 @@ namespace {
 
 CCompareChoice ChoiceAt(const std::string& customer, const CMeasures& measures, int i)
 {
-    return {customer, measures.m_strName, measures.GetAt(i).m_tmStart};
+    return {customer, measures.m_strName, measures.StartAt(i)};
 }
 
 } // namespace

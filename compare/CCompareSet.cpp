@@ -16,9 +16,11 @@ std::optional<CCompareSet::Entry> CCompareSet::Resolve(const CCustomers& custome
     if (!found)
         return std::nullopt;
     Entry entry;
+    entry.measure = measures->ShareAt(i);
+    if (!entry.measure)
+        return std::nullopt;  // it cannot be read (said so)
     entry.choice = choice;
     std::copy(std::begin(measures->m_strChName), std::end(measures->m_strChName), entry.chName.begin());
-    entry.measure = measures->ShareAt(i);
     auto pyramid = std::make_shared<CIntervalPyramid>();
     pyramid->Build(entry.measure->m_intervals);
     entry.pyramid = std::move(pyramid);

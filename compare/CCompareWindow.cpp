@@ -5,6 +5,7 @@
 #include "compare/CStatsTable.h"
 #include "compare/CTrendPane.h"
 #include "store/CKVZViewDoc.h"
+#include "support/CxWorkProgress.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -136,9 +137,30 @@ void CCompareWindow::FollowPlace()
     if (m_tabs->currentIndex() != kTrendTab || m_strTrendPlace == m_strPlace)
         return;
     m_strTrendPlace = m_strPlace;
+    SumUpPlace();
     m_trend->SetPlace(Customer(), MeasName());
     m_table->SetPlace(Customer(), MeasName());
     m_table->SetChannels(m_trend->Channels());
+}
+
+// The trend and its table each sum up what their cache lacks; a recording
+// read from the store file for one is read once for both here instead, one
+// recording at a time.
+void CCompareWindow::SumUpPlace()
+{
+    const CMeasures* place = FindPlace(m_doc.m_customers, Customer(), MeasName());
+    if (!place)
+        return;
+    CxWorkProgress progress(this, QStringLiteral("推移を集計中..."), QStringLiteral("件"), place->GetCount());
+    for (int i = 0; i < place->GetCount() && progress.Step(i); ++i) {
+        if (m_doc.m_dailySummaries.Has(*place, i) && m_doc.m_recordingFigures.Has(*place, i))
+            continue;
+        const std::shared_ptr<const CMeasure> held = place->ShareAt(i);
+        if (!held)
+            continue;
+        m_doc.m_dailySummaries.Get(*place, i);
+        m_doc.m_recordingFigures.Get(*place, i);
+    }
 }
 
 void CCompareWindow::SetPrinting(QPrinter& printer, CPageOutput::LogLine log)

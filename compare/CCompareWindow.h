@@ -98,6 +98,7 @@ private:
     QWidget* MakePrintButtons();
     // The trend and its table follow the first row's place while 推移 is in front.
     void FollowPlace();
+    void SumUpPlace();
 
     CKVZViewDoc& m_doc;
     QTabWidget* m_tabs = nullptr;

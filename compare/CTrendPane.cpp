@@ -88,18 +88,15 @@ void CTrendPane::SetPlace(const std::string& customer, const std::string& name)
         const CMeasures& place = *found;
         std::copy(std::begin(place.m_strChName), std::end(place.m_strChName), std::begin(m_chNames));
         for (int i = 0; i < place.GetCount(); ++i) {
-            Recording r{place.ShareAt(i), CTimeEx::Invalid(), CTimeEx::Invalid()};
-            const CIntervals& rows = r.measure->m_intervals;
-            if (rows.GetSize() > 0) {
-                r.first = rows.GetAt(0).m_tm;
-                r.last = rows.GetAt(rows.GetSize() - 1).m_tm;
-            }
+            m_recordings.push_back(Recording{place.StartAt(i)});
             for (int ch = 0; ch < 8; ++ch)
-                m_used[ch] = m_used[ch] || r.measure->m_bChUse[ch];
-            m_recordings.push_back(std::move(r));
+                m_used[ch] = m_used[ch] || place.HolderAt(i).Header().m_bChUse[ch];
         }
+        LoadSummaries(place);
+    } else {
+        m_days.clear();
+        m_daySeconds.clear();
     }
-    LoadSummaries();
     std::erase_if(m_channels, [this](int ch) { return !m_used[ch - 1]; });
     if (m_channels.empty()) {
         for (int ch = 1; ch <= 8; ++ch) {
@@ -112,7 +109,7 @@ void CTrendPane::SetPlace(const std::string& customer, const std::string& name)
     Invalidate();
 }
 
-void CTrendPane::LoadSummaries()
+void CTrendPane::LoadSummaries(const CMeasures& place)
 {
     std::vector<std::shared_ptr<const CDailySummary>> summaries;
     summaries.reserve(m_recordings.size());
@@ -120,10 +117,14 @@ void CTrendPane::LoadSummaries()
     // recordings summed up so far.
     CxWorkProgress progress(this, QStringLiteral("推移を集計中..."), QStringLiteral("件"),
                             static_cast<int>(m_recordings.size()));
-    for (const Recording& r : m_recordings) {
-        if (!progress.Step(static_cast<int>(summaries.size())))
+    for (size_t i = 0; i < m_recordings.size(); ++i) {
+        if (!progress.Step(static_cast<int>(i)))
             break;
-        summaries.push_back(m_cache.Get(r.measure));
+        summaries.push_back(m_cache.Get(place, static_cast<int>(i)));
+        if (summaries.back()) {
+            m_recordings[i].first = summaries.back()->m_tmFirst;
+            m_recordings[i].last = summaries.back()->m_tmLast;
+        }
     }
     m_days = MergeDays(summaries);
     m_daySeconds.clear();
@@ -385,7 +386,7 @@ void CTrendPane::DrawSpans(CxDC& dc, const CxRect& strip, bool keep)
                 break;
             }
         }
-        const std::string label = r.measure->m_tmStart.Format("%Y/%m/%d");
+        const std::string label = r.start.Format("%Y/%m/%d");
         if (left >= strip.left - 1 && dc.GetTextExtent(label).cx + 10 <= room) {
             CxRect rc{left, strip.top, left + room, strip.bottom + kBarHeight};
             dc.DrawText(label, rc, CxDT::Left | CxDT::Bottom | CxDT::SingleLine);
@@ -468,7 +469,7 @@ void CTrendPane::mousePressEvent(QMouseEvent* event)
         // A bar is thin: the pointer may miss it by a few pixels up or down.
         if (m_spanBars[i].adjusted(0, -4, 1, 4).contains(at)) {
             emit RecordingChosen(QString::fromStdString(m_customer), QString::fromStdString(m_name),
-                                 m_recordings[i].measure->m_tmStart);
+                                 m_recordings[i].start);
             return;
         }
     }

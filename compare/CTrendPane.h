@@ -28,9 +28,9 @@ class QScrollBar;
 // labelled with its start date where there is room; a click on a bar emits
 // RecordingChosen. The wheel zooms the calendar, the bar below scrolls it.
 //
-// The pane holds the place's measurements as the shared objects they are and
-// takes their daily summaries from the document's cache, so a paint costs the
-// days shown, never the rows.
+// The pane takes the place's daily summaries from the document's cache (a
+// measurement not yet summed up is read, summed up and let go, one at a
+// time), so a paint costs the days shown, never the rows.
 class CTrendPane : public QWidget {
     Q_OBJECT
 public:
@@ -83,12 +83,12 @@ protected:
 
 private:
     struct Recording {
-        std::shared_ptr<const CMeasure> measure;
-        CTimeEx first;  // its first and last rows
-        CTimeEx last;
+        CTimeEx start;
+        CTimeEx first = CTimeEx::Invalid();  // its first and last rows, once summed up
+        CTimeEx last = CTimeEx::Invalid();
     };
 
-    void LoadSummaries();
+    void LoadSummaries(const CMeasures& place);
     void LoadRange();
     void ChannelToggled();
     void SyncChecks();

@@ -24,7 +24,7 @@ void FillStartLabels(QListWidget* list, const CMeasures& measures)
 {
     list->clear();
     for (int i = 0; i < measures.GetCount(); ++i)
-        list->addItem(QString::fromStdString(FormatJpYmdHm(measures.GetAt(i).m_tmStart)));
+        list->addItem(QString::fromStdString(FormatJpYmdHm(measures.StartAt(i))));
 }
 
 QPushButton* MakeButton(const QString& text, int id, QWidget* parent)
@@ -175,8 +175,7 @@ void CDatTensou::OnFile()
     std::sort(rows.begin(), rows.end());
     CMeasures& target = Target();
     for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
-        const CTimeEx start = m_received.GetAt(*row).m_tmStart;
-        target.ElementAt(target.FindOrAdd(start)) = std::move(m_received.ElementAt(*row));
+        target.PutHolder(m_received.HolderAt(*row));
         m_received.RemoveAt(*row);
         delete m_pReceived->takeItem(*row);
     }

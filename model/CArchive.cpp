@@ -25,22 +25,28 @@ CArchive::CArchive() : m_bStoring(true) {}
 
 CArchive::CArchive(Sink sink) : m_bStoring(true), m_sink(std::move(sink)) {}
 
+CArchive::CArchive(Sink sink, RangeSink ranges) : m_bStoring(true), m_sink(std::move(sink)), m_ranges(std::move(ranges))
+{
+}
+
 CArchive::CArchive(std::string_view bytes) : m_bStoring(false), m_in(bytes), m_nTotal(bytes.size()) {}
 
-CArchive::CArchive(const CxFileHandle& file, uint64_t size) : m_bStoring(false), m_file(&file), m_nTotal(size) {}
+CArchive::CArchive(const CxFileHandle& file, uint64_t size, uint64_t offset)
+    : m_bStoring(false), m_file(&file), m_nOffset(offset), m_nTotal(size)
+{
+}
 
 void CArchive::SpillToSink()
 {
-    if (m_sink && m_out.size() >= kChunk) {
-        m_sink(m_out);
-        m_out.clear();
-    }
+    if (m_sink && m_out.size() >= kChunk)
+        Flush();
 }
 
 void CArchive::Flush()
 {
     if (m_sink && !m_out.empty()) {
         m_sink(m_out);
+        m_nFlushed += m_out.size();
         m_out.clear();
     }
 }
@@ -53,10 +59,10 @@ void CArchive::Refill(size_t size)
     m_nConsumed += m_pos;
     m_pos = 0;
     size_t have = m_window.size();
-    const size_t want = static_cast<size_t>(std::min<uint64_t>(std::max(size, kChunk), m_nTotal - m_nConsumed));
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(std::max(size, m_nReadAhead), m_nTotal - m_nConsumed));
     m_window.resize(want);
     while (have < want) {
-        const std::ptrdiff_t n = m_file->Read(m_window.data() + have, want - have);
+        const std::ptrdiff_t n = m_file->ReadAt(m_window.data() + have, want - have, m_nOffset + m_nConsumed + have);
         if (n < 0)
             throw CFileException(std::string("read: ") + std::strerror(errno));
         if (n == 0)
@@ -132,6 +138,22 @@ void CArchive::WriteBytes(const void* data, size_t size)
     SpillToSink();
 }
 
+void CArchive::WriteFileRange(const CxFileHandle& file, uint64_t offset, uint64_t size)
+{
+    if (m_sink && m_ranges) {
+        Flush();
+        m_ranges(file, offset, size);
+        m_nFlushed += size;
+        return;
+    }
+    CArchive from(file, size, offset);
+    while (from.Remaining() > 0) {
+        const std::string_view piece =
+            from.ReadBytes(static_cast<size_t>(std::min<uint64_t>(from.Remaining(), kChunk)));
+        WriteBytes(piece.data(), piece.size());
+    }
+}
+
 std::string_view CArchive::ReadBytes(size_t size)
 {
     if (size > Remaining())
@@ -141,6 +163,23 @@ std::string_view CArchive::ReadBytes(size_t size)
     const std::string_view bytes = m_in.substr(m_pos, size);
     m_pos += size;
     return bytes;
+}
+
+void CArchive::Skip(uint64_t size)
+{
+    if (size > Remaining())
+        throw CArchiveException(kEndOfFile);
+    const size_t inWindow = m_in.size() - m_pos;
+    if (size <= inWindow) {
+        m_pos += static_cast<size_t>(size);
+        return;
+    }
+    // Only a file archive gets here: its window is dropped, and the next
+    // read starts past the skipped bytes.
+    m_nConsumed += m_pos + size;
+    m_pos = 0;
+    m_window.clear();
+    m_in = m_window;
 }
 
 uint64_t CArchive::ReadLittle(size_t size)

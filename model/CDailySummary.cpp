@@ -59,6 +59,10 @@ CDailySummary CDailySummary::Of(const CMeasure& measure)
 {
     CDailySummary summary;
     const CIntervals& rows = measure.m_intervals;
+    if (rows.GetSize() > 0) {
+        summary.m_tmFirst = rows.GetAt(0).m_tm;
+        summary.m_tmLast = rows.GetAt(rows.GetSize() - 1).m_tm;
+    }
     for (int i = 0; i < rows.GetSize(); ++i) {
         const CInterval& row = rows.GetAt(i);
         int64_t seconds = 0;

@@ -37,9 +37,11 @@ public:
     static CDailySummary Of(const CMeasure& measure);
 
     std::vector<CDayValues> m_days;
+    CTimeEx m_tmFirst = CTimeEx::Invalid();  // the first and last rows', of any kind
+    CTimeEx m_tmLast = CTimeEx::Invalid();
 };
 
-// Daily summaries kept for the run, one per measurement object.
+// Daily summaries kept for the run, one per measurement of the store.
 using CDailySummaryCache = TMeasureCache<CDailySummary>;
 
 // The days of several summaries merged by date, ascending.

@@ -289,6 +289,59 @@ bool ReadDataFile(const std::string& path, CMeasures& measures)
 }  // namespace
 
 size_t MinMeasuresBytes(int32_t version) { return 1 + (version >= 8 ? 8 : 0) + 2; }
+size_t MinMeasureBytes() { return kMeasureMinBytes; }
+
+namespace {
+
+// A count of images, then the images, stepped over.
+void SkipImages(CArchive& ar, size_t imageBytes)
+{
+    ar.Skip(ar.ReadCount(imageBytes) * imageBytes);
+}
+
+void SkipIntervals(CArchive& ar)
+{
+    ar.Skip(3 * 4);
+    SkipImages(ar, kRowBytes);
+}
+
+void SkipSettingsAndImages(CArchive& ar, size_t imageBytes)
+{
+    ar.Skip(8 * 8);
+    SkipImages(ar, imageBytes);
+}
+
+}  // namespace
+
+void SkipMeasure(CArchive& ar, CMeasure& header)
+{
+    SerializeDate(ar, header.m_tmStart);
+    for (int32_t& use : header.m_bChUse)
+        SerializeInt32(ar, use);
+    SkipIntervals(ar);
+    SkipSettingsAndImages(ar, kTriggerBytes);
+    SkipImages(ar, kTriggerBytes);
+    SkipSettingsAndImages(ar, kGroupBytes);
+    SkipIntervals(ar);
+}
+
+void ThrowUnreadableMeasure(const CMeasure& header)
+{
+    throw CArchiveException("測定データを読み込めません: " + header.m_tmStart.Format("%Y/%m/%d %H:%M:%S"));
+}
+
+void SerializeNames(CArchive& ar, CMeasures& measures)
+{
+    if (ar.IsStoring()) {
+        ar.WriteString(measures.m_strName);
+        for (const std::string& name : measures.m_strChName)
+            ar.WriteString(name);
+        return;
+    }
+    measures.m_strName = ar.ReadString();
+    for (std::string& name : measures.m_strChName)
+        name = ar.GetVersion() >= 8 ? ar.ReadString() : std::string();
+}
 
 void Serialize(CArchive& ar, CIntervals& intervals)
 {
@@ -351,20 +404,20 @@ void Serialize(CArchive& ar, CMeasure& measure)
 
 void Serialize(CArchive& ar, CMeasures& measures)
 {
+    SerializeNames(ar, measures);
     if (ar.IsStoring()) {
-        ar.WriteString(measures.m_strName);
-        for (const std::string& name : measures.m_strChName)
-            ar.WriteString(name);
         ar.WriteCount(static_cast<size_t>(measures.GetCount()));
-        // Storing only reads the measurement; ElementAt would give a shown
+        // One measurement at a time: one kept in a file is read, written and
+        // let go. Storing only reads it; ElementAt would give a shown
         // (shared) measurement a copy of its own.
-        for (int i = 0; i < measures.GetCount(); ++i)
-            Serialize(ar, const_cast<CMeasure&>(measures.GetAt(i)));
+        for (int i = 0; i < measures.GetCount(); ++i) {
+            const std::shared_ptr<const CMeasure> measure = measures.ShareAt(i);
+            if (!measure)
+                ThrowUnreadableMeasure(measures.HolderAt(i).Header());
+            Serialize(ar, const_cast<CMeasure&>(*measure));
+        }
         return;
     }
-    measures.m_strName = ar.ReadString();
-    for (std::string& name : measures.m_strChName)
-        name = ar.GetVersion() >= 8 ? ar.ReadString() : std::string();
     measures.RemoveAll();
     const size_t count = ar.ReadCount(kMeasureMinBytes);
     CMeasure working;

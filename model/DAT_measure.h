@@ -24,6 +24,17 @@ void Serialize(CArchive& ar, CIntervals& intervals);
 void Serialize(CArchive& ar, CTriggers& triggers);
 void Serialize(CArchive& ar, CTriggerGrps& groups);
 
+// The name and channel names of a block (what comes before its count of
+// measurements), written or read (with ar's version).
+void SerializeNames(CArchive& ar, CMeasures& measures);
+// Reads one measurement's start and channel use into header and steps over
+// its rows, triggers and groups without reading them, checking every count
+// against the bytes left just as reading them would.
+void SkipMeasure(CArchive& ar, CMeasure& header);
+// A measurement that could not be shared (ShareAt gave nullptr) is not
+// written: the write stops here.
+[[noreturn]] void ThrowUnreadableMeasure(const CMeasure& header);
+
 // bStore true writes measures to path; false reads path into measures (a
 // path naming no file leaves measures as they are and succeeds). Returns
 // false after the failure has been reported through ErrorReporter(); a read
@@ -39,3 +50,4 @@ bool ReportingFailures(const std::function<void()>& operation);
 // The smallest number of bytes one element of each block takes in a file,
 // by which counts are checked before anything is sized.
 size_t MinMeasuresBytes(int32_t version);
+size_t MinMeasureBytes();

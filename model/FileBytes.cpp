@@ -71,6 +71,48 @@ void WriteAll(int fd, std::string_view bytes)
     }
 }
 
+// Appends size bytes at offset of from to the file open as fd, at its
+// position, by a plain buffered copy.
+void CopyBuffered(const CxFileHandle& from, uint64_t offset, uint64_t size, int fd)
+{
+    constexpr size_t kPiece = size_t{1} << 20;
+    std::string buffer(static_cast<size_t>(std::min<uint64_t>(size, kPiece)), '\0');
+    while (size > 0) {
+        const std::ptrdiff_t n = from.ReadAt(buffer.data(), static_cast<size_t>(std::min<uint64_t>(size, kPiece)), offset);
+        if (n < 0)
+            ThrowSystemError("read");
+        if (n == 0)
+            throw CFileException("read: the file ended early");
+        WriteAll(fd, std::string_view(buffer.data(), static_cast<size_t>(n)));
+        offset += static_cast<uint64_t>(n);
+        size -= static_cast<uint64_t>(n);
+    }
+}
+
+// The same copy done by the system where it can (on Linux without the bytes
+// passing through here, and shared extents where the file system has them);
+// the buffered copy elsewhere and for whatever the system declines.
+void CopyRange(const CxFileHandle& from, uint64_t offset, uint64_t size, int fd)
+{
+#ifdef __linux__
+    while (size > 0) {
+        loff_t in = static_cast<loff_t>(offset);
+        const ssize_t n = ::copy_file_range(from.Fd(), &in, fd, nullptr, static_cast<size_t>(size), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
+            break;
+        if (n < 0)
+            ThrowSystemError("copy_file_range");
+        if (n == 0)
+            throw CFileException("copy_file_range: the file ended early");
+        offset += static_cast<uint64_t>(n);
+        size -= static_cast<uint64_t>(n);
+    }
+#endif
+    CopyBuffered(from, offset, size, fd);
+}
+
 #ifndef _WIN32
 void SyncFolder(const std::filesystem::path& folder)
 {
@@ -134,6 +176,7 @@ public:
     TempFile& operator=(const TempFile&) = delete;
 
     void Write(std::string_view bytes) { WriteAll(m_fd, bytes); }
+    void Copy(const CxFileHandle& from, uint64_t offset, uint64_t size) { CopyRange(from, offset, size, m_fd); }
 
     // Flushes the bytes to the disk and closes the file (Windows cannot
     // rename a file that is open).
@@ -204,7 +247,8 @@ uint64_t FileSize(const CxFileHandle& file)
 void WriteFileAtomically(const std::string& path, const std::function<void(CArchive&)>& write)
 {
     TempFile temp(path);
-    CArchive ar([&](std::string_view bytes) { temp.Write(bytes); });
+    CArchive ar([&](std::string_view bytes) { temp.Write(bytes); },
+                [&](const CxFileHandle& from, uint64_t offset, uint64_t size) { temp.Copy(from, offset, size); });
     write(ar);
     ar.Flush();
     temp.SyncAndClose();

@@ -21,9 +21,9 @@ std::vector<std::string> StatsColumns()
     return {"開始日時", "CH", "最大値", "最大値の日時", "平均値", "OVER", "停電", "トリガー"};
 }
 
-std::vector<std::string> StatsFields(const CMeasure& measure, const CChannelStats& s)
+std::vector<std::string> StatsFields(const CTimeEx& start, const CChannelStats& s)
 {
-    return {HistoryTimeText(measure.m_tmStart),
+    return {HistoryTimeText(start),
             std::to_string(s.m_nCh),
             IsOver(s.m_dMax) ? ValueText(s.m_dMax) : FixedText("%.0f", s.m_dMax),
             HistoryTimeText(s.m_tmMax),
@@ -41,11 +41,15 @@ std::vector<std::vector<std::string>> StatsRows(const CMeasures& place, const st
     for (int i = 0; i < place.GetCount(); ++i) {
         if (progress && !progress(i))
             return {};
-        const CMeasure& measure = place.GetAt(i);
-        const std::vector<CChannelStats> stats =
-            cache ? cache->Get(place.ShareAt(i))->Chosen(channels) : RecordingStats(measure, channels);
+        std::vector<CChannelStats> stats;
+        if (cache) {
+            if (const auto figures = cache->Get(place, i))
+                stats = figures->Chosen(channels);
+        } else if (const auto measure = place.ShareAt(i)) {
+            stats = RecordingStats(*measure, channels);
+        }
         for (const CChannelStats& s : stats)
-            rows.push_back(StatsFields(measure, s));
+            rows.push_back(StatsFields(place.StartAt(i), s));
     }
     return rows;
 }

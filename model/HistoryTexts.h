@@ -20,7 +20,7 @@ std::string FixedText(const char* format, double value);
 std::vector<std::string> StatsColumns();
 // One channel of one recording in those columns: the maximum as a whole
 // number (or OVER), the mean with two decimals (empty without a value row).
-std::vector<std::string> StatsFields(const CMeasure& measure, const CChannelStats& stats);
+std::vector<std::string> StatsFields(const CTimeEx& start, const CChannelStats& stats);
 // Every recording of a place in start order, each with its chosen channels
 // (see RecordingStats). With a cache the figures are taken from it (and
 // kept there); progress is told the recordings done before each one and may

@@ -141,39 +141,18 @@ protected:
     TTArray<TYPE> m_array;
 };
 
-// How TTKeyArray holds an element: by value...
+// How TTKeyArray holds an element: by value (TTSharedSlot holds it shared).
 template <class TYPE>
 class TTValueSlot {
 public:
     TTValueSlot() = default;
     explicit TTValueSlot(const TYPE& element) : m_value(element) {}
+    const TYPE& Header() const { return m_value; }
     const TYPE& Get() const { return m_value; }
     TYPE& Edit() { return m_value; }
 
 private:
     TYPE m_value{};
-};
-
-// ...or as one object shared by every copy of the array and by whoever took
-// it with Share(). A shared object never changes: the first Edit() through
-// one holder gives that holder an object of its own, so copying a store of
-// measurements copies no rows and a shown measurement stays as it was shown.
-template <class TYPE>
-class TTSharedSlot {
-public:
-    TTSharedSlot() : m_object(std::make_shared<TYPE>()) {}
-    explicit TTSharedSlot(const TYPE& element) : m_object(std::make_shared<TYPE>(element)) {}
-    const TYPE& Get() const { return *m_object; }
-    TYPE& Edit()
-    {
-        if (m_object.use_count() > 1)
-            m_object = std::make_shared<TYPE>(*m_object);
-        return *m_object;
-    }
-    std::shared_ptr<const TYPE> Share() const { return m_object; }
-
-private:
-    std::shared_ptr<TYPE> m_object;
 };
 
 // Map from unique keys to elements that hold their own key. Elements stay in
@@ -195,7 +174,7 @@ public:
 
     int GetCount() const override { return m_index.GetSize(); }
     int GetSize() const { return GetCount(); }
-    const KEY& GetKeyAt(int i) const override { return KeyOf(GetAt(i)); }
+    const KEY& GetKeyAt(int i) const override { return KeyOf(SlotOf(i).Header()); }
     int Compare(const KEY& a, const KEY& b) const override
     {
         if (a == b)
@@ -216,6 +195,19 @@ public:
     // The slot that holds sorted position i; a slot keeps its element until removed.
     int SlotAt(int i) const { return m_index.GetAt(i); }
     TYPE& ElementInSlot(int slot) { return m_data.ElementAt(slot).Edit(); }
+
+    // How sorted position i is held.
+    const HOLDER& HolderAt(int i) const { return SlotOf(i); }
+
+    // Places an element by its key as holder holds it (a shared element
+    // stays shared and unread), replacing an element with an equal key.
+    // Returns its sorted position.
+    int PutHolder(const HOLDER& holder)
+    {
+        const int pos = FindOrAdd(KeyOf(holder.Header()));
+        m_data.ElementAt(m_index.GetAt(pos)) = holder;
+        return pos;
+    }
 
     // Sorted position of the element with key, created empty when absent.
     int FindOrAdd(const KEY& key)

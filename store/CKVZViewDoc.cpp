@@ -1,6 +1,8 @@
 #include "store/CKVZViewDoc.h"
 
+#include "model/IErrorReporter.h"
 #include "store/CStoreFile.h"
+#include "store/CStoreSource.h"
 #include "store/KVZHints.h"
 #include "support/Utf8Path.h"
 
@@ -70,7 +72,14 @@ bool CKVZViewDoc::OpenStore()
 
 bool CKVZViewDoc::SaveStore()
 {
-    return OnSaveDocument(StorePath());
+    if (!IsStoreChanged())
+        return true;
+    return WriteTo(StorePath());
+}
+
+bool CKVZViewDoc::IsStoreChanged() const
+{
+    return !m_stored || !SameAs(*m_stored);
 }
 
 bool CKVZViewDoc::CommitStore()
@@ -95,7 +104,35 @@ bool CKVZViewDoc::OnOpenDocument(const std::string& path)
 
 bool CKVZViewDoc::OnSaveDocument(const std::string& path)
 {
-    return CStoreFile::Save(path, *this);
+    return WriteTo(path);
+}
+
+bool CKVZViewDoc::WriteTo(const std::string& path)
+{
+    const bool storeFile = path == StorePath();
+    if (storeFile)
+        SetAsideWhenReplaced(path);
+    CStoreFile::ReadResult saved;
+    if (!CStoreFile::Save(path, *this, &saved, m_saveProgress))
+        return false;
+    if (storeFile) {
+        m_stored = static_cast<const CStoreData&>(*this);
+        m_storeFile = saved.file;
+    }
+    return true;
+}
+
+// Our store replaces the file: what another program put there meanwhile is
+// kept beside it.
+void CKVZViewDoc::SetAsideWhenReplaced(const std::string& path) const
+{
+    if (!m_storeFile || m_storeFile->IsStill(path))
+        return;
+    const std::string copy = CStoreFile::CopyAside(path);
+    if (!copy.empty())
+        ErrorReporter().Report("データファイルがほかのプログラムによって変更されていたため、控えを残して保存します\n" +
+                                   copy,
+                               IErrorReporter::Icon::Warning);
 }
 
 void CKVZViewDoc::SetPathName(const std::string& path)
@@ -108,9 +145,16 @@ bool CKVZViewDoc::LoadInto(const std::string& path)
 {
     // Read into a copy: a file that fails to load leaves the store as it was.
     CStoreData loaded;
-    if (!CStoreFile::Load(path, loaded))
+    CStoreFile::ReadResult read;
+    if (!CStoreFile::Load(path, loaded, &read))
         return false;
     static_cast<CStoreData&>(*this) = std::move(loaded);
+    m_stored.reset();
+    if (path == StorePath()) {
+        m_storeFile = read.file;
+        if (!read.needsRewrite)
+            m_stored = static_cast<const CStoreData&>(*this);
+    }
     return true;
 }
 
@@ -144,10 +188,10 @@ const CMeasures* CKVZViewDoc::MeasNameAt(int customer, int measName) const
     return &found->GetAt(measName);
 }
 
-const CMeasure* CKVZViewDoc::MeasureAt(int customer, int measName, int measure) const
+std::shared_ptr<const CMeasure> CKVZViewDoc::MeasureAt(int customer, int measName, int measure) const
 {
     const CMeasures* found = MeasNameAt(customer, measName);
     if (!found || measure < 0 || measure >= found->GetCount())
         return nullptr;
-    return &found->GetAt(measure);
+    return found->ShareAt(measure);
 }

@@ -7,9 +7,13 @@
 #include "store/IKVZView.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+class CStoreSource;
 
 // The one document: the store (its persistent part is CStoreData) plus what
 // is shown right now. Views register themselves and receive every hint;
@@ -48,8 +52,9 @@ public:
     int32_t m_nPagesIntvB = 0;
     int32_t m_nPagesTrig = 0;
     // What a place's history is worked out from, kept for the run (not
-    // stored): each measurement's daily summary and figures, keyed by the
-    // measurement object, so a changed measurement is worked out anew.
+    // stored): each measurement's daily summary and figures, kept while the
+    // measurement stays as it is in the store (read again or not), so a
+    // changed measurement is worked out anew.
     CDailySummaryCache m_dailySummaries;
     CRecordingStatsCache m_recordingFigures;
 
@@ -62,13 +67,23 @@ public:
 
     std::string StorePath() const;
     // Creates the store file with the current values when it is missing,
-    // then loads it; on success the views get hint 105 and the pane mode is 1.
+    // then loads its index; on success the views get hint 105 and the pane
+    // mode is 1.
     bool OpenStore();
-    // Writes the whole store to "KVZ.DAT" (atomically).
+    // Writes the store to "KVZ.DAT" (atomically) when it differs from what
+    // the file holds; true when the file holds the store. A file that
+    // another program replaced or changed since it was read is first copied
+    // aside (said in a message), never asked about.
     [[nodiscard]] bool SaveStore();
     // After a change the user has confirmed (a dialog closed with OK, an
     // import): saves at once, so that received data survives a crash.
     [[nodiscard]] bool CommitStore();
+    // The store differs from what "KVZ.DAT" held when it was last read or
+    // written (or that file was in a form our writer does not give).
+    bool IsStoreChanged() const;
+    // Told of each measurement a save writes (done of total); set by the
+    // window to show the progress of a long save.
+    std::function<void(int done, int total)> m_saveProgress;
 
     // The framework's new/open/save of the document file.
     void OnNewDocument();
@@ -88,10 +103,14 @@ public:
     // Sorted-position lookups as the lists show them; nullptr when outside.
     const CCustomer* CustomerAt(int customer) const;
     const CMeasures* MeasNameAt(int customer, int measName) const;
-    const CMeasure* MeasureAt(int customer, int measName, int measure) const;
+    // The measurement read when nobody holds it; nullptr when outside or
+    // when it cannot be read (the user has been told).
+    std::shared_ptr<const CMeasure> MeasureAt(int customer, int measName, int measure) const;
 
 private:
     bool LoadInto(const std::string& path);
+    bool WriteTo(const std::string& path);
+    void SetAsideWhenReplaced(const std::string& path) const;
 
     std::string m_strDataDir;
     std::string m_strPathName;
@@ -99,4 +118,8 @@ private:
     bool m_bModified = false;
     std::vector<IKVZView*> m_views;
     std::shared_ptr<const CMeasure> m_pShown;
+    // The store as "KVZ.DAT" holds it (none: the file holds something else),
+    // and that file as it was read or written.
+    std::optional<CStoreData> m_stored;
+    std::shared_ptr<const CStoreSource> m_storeFile;
 };

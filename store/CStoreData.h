@@ -47,4 +47,8 @@ public:
     CTrigFlags m_trig[8];
     CComSettings m_comm;
     CCustomers m_customers;
+
+    // The same store as other: equal settings and names, and the very same
+    // measurements (shared, none of them changed since).
+    bool SameAs(const CStoreData& other) const;
 };

@@ -15,12 +15,13 @@ bool Holds(const ARRAY& array, const KEY& key)
 void MergeMeasures(CMeasures& into, CMeasures& from, CMergeCounts& counts)
 {
     for (int i = 0; i < from.GetCount(); ++i) {
-        const CTimeEx start = from.GetAt(i).m_tmStart;
-        if (Holds(into, start)) {
+        if (Holds(into, from.StartAt(i))) {
             ++counts.skippedMeasures;
             continue;
         }
-        into.ElementAt(into.FindOrAdd(start)) = std::move(from.ElementAt(i));
+        // Added as the file holds it: read from there when first used, or
+        // copied from there by the next save.
+        into.PutHolder(from.HolderAt(i));
         ++counts.measures;
     }
 }

@@ -16,8 +16,10 @@ CxWorkProgress* g_running = nullptr;
 
 } // namespace
 
-CxWorkProgress::CxWorkProgress(QWidget* parent, const QString& text, const QString& unit, int total)
-    : m_parent(parent), m_text(text), m_unit(unit), m_total(total), m_previous(g_running)
+CxWorkProgress::CxWorkProgress(QWidget* parent, const QString& text, const QString& unit, int total,
+                               bool cancellable)
+    : m_parent(parent), m_text(text), m_unit(unit), m_total(total), m_bCancellable(cancellable),
+      m_previous(g_running)
 {
     g_running = this;
     m_started.start();
@@ -47,7 +49,10 @@ void CxWorkProgress::Show()
     m_dialog = std::make_unique<QProgressDialog>(m_parent);
     m_dialog->setWindowTitle(m_text);
     m_dialog->setWindowModality(Qt::ApplicationModal);
-    m_dialog->setCancelButton(new QPushButton(QString::fromUtf8(kCancel)));
+    if (m_bCancellable)
+        m_dialog->setCancelButton(new QPushButton(QString::fromUtf8(kCancel)));
+    else
+        m_dialog->setCancelButton(nullptr);
     m_dialog->setAutoClose(false);
     m_dialog->setAutoReset(false);
     m_dialog->setMinimumDuration(0);
@@ -73,5 +78,7 @@ bool CxWorkProgress::Step(int done)
     if (!PumpMessages(m_dialog ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents))
         m_bCancelled = true;
     m_lastEvents.restart();
+    if (!m_bCancellable)
+        m_bCancelled = false;
     return !m_bCancelled;
 }

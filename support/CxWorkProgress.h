@@ -18,7 +18,9 @@ public:
     static constexpr const char* kCancel = "中止";
 
     // text: what runs ("印刷中..."); unit: what is counted ("ページ").
-    CxWorkProgress(QWidget* parent, const QString& text, const QString& unit, int total);
+    // Work that must not stop halfway (a save) is not cancellable: its box
+    // has no button, and Step never says stop.
+    CxWorkProgress(QWidget* parent, const QString& text, const QString& unit, int total, bool cancellable = true);
     ~CxWorkProgress();
     CxWorkProgress(const CxWorkProgress&) = delete;
     CxWorkProgress& operator=(const CxWorkProgress&) = delete;
@@ -26,7 +28,7 @@ public:
     // done of the total are finished; handles events. False once cancelled.
     bool Step(int done);
     bool Cancelled() const { return m_bCancelled; }
-    void Cancel() { m_bCancelled = true; }
+    void Cancel() { m_bCancelled = m_bCancellable; }
     // The box, once shown (tests press its button).
     QProgressDialog* Dialog() const { return m_dialog.get(); }
 
@@ -42,6 +44,7 @@ private:
     QString m_text;
     QString m_unit;
     int m_total;
+    bool m_bCancellable;
     bool m_bCancelled = false;
     QElapsedTimer m_started;
     QElapsedTimer m_lastEvents;

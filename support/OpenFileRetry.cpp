@@ -49,6 +49,23 @@ std::ptrdiff_t CxFileHandle::Read(void* data, std::size_t size) const
 #endif
 }
 
+std::ptrdiff_t CxFileHandle::ReadAt(void* data, std::size_t size, std::uint64_t offset) const
+{
+#ifdef _WIN32
+    // No positioned read in the C runtime: a seek, then a read (the viewer
+    // reads a file from one thread at a time).
+    if (::_lseeki64(m_fd, static_cast<__int64>(offset), SEEK_SET) < 0)
+        return -1;
+    return Read(data, size);
+#else
+    for (;;) {
+        const ssize_t n = ::pread(m_fd, data, size, static_cast<off_t>(offset));
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+#endif
+}
+
 namespace {
 
 bool FolderExists(const std::filesystem::path& path)

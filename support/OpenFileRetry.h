@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // An open file descriptor, closed when the object goes.
@@ -18,6 +19,8 @@ public:
     // Reads up to size bytes at the file's position: the count read, 0 at
     // the end, -1 with errno set when the system refuses.
     std::ptrdiff_t Read(void* data, std::size_t size) const;
+    // Reads up to size bytes at offset, whatever the file's position; as Read.
+    std::ptrdiff_t ReadAt(void* data, std::size_t size, std::uint64_t offset) const;
 
 private:
     int m_fd = -1;

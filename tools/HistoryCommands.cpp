@@ -152,9 +152,11 @@ int RunCompare(const std::vector<std::string>& args, std::ostream& out, std::ost
         ordered_json recordings = ordered_json::array();
         for (int i = 0; i < names.GetCount(); ++i) {
             ordered_json channels = ordered_json::array();
-            for (const CChannelStats& s : RecordingStats(names.GetAt(i), options.channels))
-                channels.push_back(ChannelJson(s));
-            recordings.push_back({{"start", HistoryTimeText(names.GetAt(i).m_tmStart)}, {"channels", channels}});
+            if (const std::shared_ptr<const CMeasure> measure = names.ShareAt(i)) {
+                for (const CChannelStats& s : RecordingStats(*measure, options.channels))
+                    channels.push_back(ChannelJson(s));
+            }
+            recordings.push_back({{"start", HistoryTimeText(names.StartAt(i))}, {"channels", channels}});
         }
         out << JsonText({{"result", "ok"}, {"recordings", recordings}}) << '\n';
         return exitOk;
@@ -175,8 +177,11 @@ int RunTrend(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return status;
     const int ch = options.channels[0] - 1;
     std::vector<std::shared_ptr<const CDailySummary>> summaries;
-    for (int i = 0; i < chosen.names->GetCount(); ++i)
-        summaries.push_back(std::make_shared<const CDailySummary>(CDailySummary::Of(chosen.names->GetAt(i))));
+    // One recording read at a time; only its summary stays.
+    for (int i = 0; i < chosen.names->GetCount(); ++i) {
+        if (const std::shared_ptr<const CMeasure> measure = chosen.names->ShareAt(i))
+            summaries.push_back(std::make_shared<const CDailySummary>(CDailySummary::Of(*measure)));
+    }
     const std::vector<CDayValues> days = MergeDays(summaries);
     if (options.json) {
         ordered_json list = ordered_json::array();

@@ -1,5 +1,7 @@
 #include "tools/MeasureJson.h"
 
+#include "model/DAT_measure.h"
+
 using nlohmann::ordered_json;
 
 namespace {
@@ -85,7 +87,15 @@ ordered_json MeasureToJson(const CMeasure& measure)
 
 ordered_json MeasuresToJson(const CMeasures& measures)
 {
-    return ArrayOf(measures, MeasureToJson);
+    // One measurement read at a time; one that cannot be read stops the dump.
+    ordered_json array = ordered_json::array();
+    for (int i = 0; i < measures.GetCount(); ++i) {
+        const std::shared_ptr<const CMeasure> measure = measures.ShareAt(i);
+        if (!measure)
+            ThrowUnreadableMeasure(measures.HolderAt(i).Header());
+        array.push_back(MeasureToJson(*measure));
+    }
+    return array;
 }
 
 std::string JsonText(const ordered_json& value)

@@ -38,7 +38,7 @@ ordered_json SummaryJson(const CMeasures& measures)
 {
     long intervals = 0, triggers = 0, groups = 0, outages = 0;
     for (int i = 0; i < measures.GetCount(); ++i) {
-        const CMeasure& measure = measures.GetAt(i);
+        const CMeasure& measure = *measures.ShareAt(i);  // the parser's, in memory
         intervals += measure.m_intervals.GetCount();
         triggers += measure.m_triggers.GetSize();
         groups += measure.m_grpStd.GetSize();

@@ -167,7 +167,10 @@ int RunPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (const ChoiceOutcome outcome = ChooseMeasure("print", kUsage, options.request, choice, err);
         outcome.status != exitOk)
         return outcome.status == exitUsage ? exitUsage : Failure(outcome.message, err);
-    const CMeasure& measure = choice.names->GetAt(options.request.measure - 1);
+    const std::shared_ptr<const CMeasure> shared = choice.names->ShareAt(options.request.measure - 1);
+    if (!shared)
+        return Failure(std::string(kCommand) + ": the measurement cannot be read", err);
+    const CMeasure& measure = *shared;
     if (!IsPrintable(measure))
         return Failure(std::string(kCommand) +
                            ": a measurement needs more than one interval row or more than one trigger to be printed",

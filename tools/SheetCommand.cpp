@@ -153,7 +153,10 @@ int RunSheet(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (const ChoiceOutcome outcome = ChooseMeasure("sheet", kUsage, options.request, chosen, err);
         outcome.status != exitOk)
         return outcome.status == exitUsage ? exitUsage : Failure(options, outcome.message, out, err);
-    const CMeasure& measure = chosen.names->GetAt(options.request.measure - 1);
+    const std::shared_ptr<const CMeasure> shared = chosen.names->ShareAt(options.request.measure - 1);
+    if (!shared)
+        return Failure(options, "kvztool sheet: the measurement cannot be read", out, err);
+    const CMeasure& measure = *shared;
 
     const std::unique_ptr<CSheetList> list = MakeList(options);
     list->Rebuild(measure);

@@ -46,13 +46,8 @@ bool ReadToolStore(const std::string& path, bool mayBeMissing, CStoreData& data,
     CxFileHandle file;
     if (!OpenForCommand("store", path, file, err))
         return false;
-    CStoreFile::ReadResult result;
-    try {
-        CArchive ar(file, FileSize(file));
-        result = CStoreFile::ReadStore(ar, data);
-    } catch (const std::exception& e) {
-        result = {CStoreFile::Failure::unreadable, e.what()};
-    }
+    // The index only: a command reads the measurements it uses, one at a time.
+    const CStoreFile::ReadResult result = CStoreFile::ReadStoreFile(path, data);
     if (!result.ok())
         err << CStoreFile::FailureMessage(result, path) << '\n';
     return result.ok();

@@ -620,8 +620,8 @@ TEST_F(MainFrameTest, DroppedStoreIsMergedOnlyWhenTheUserSaysSo)
     EXPECT_TRUE(yes.Text(1).contains(QStringLiteral("追加した測定：1 件\n既にあるため取り込まなかった測定：1 件")));
     const CMeasures& merged = Doc().m_customers.GetAt(0).GetAt(0);
     ASSERT_EQ(merged.GetCount(), 2);
-    EXPECT_EQ(merged.GetAt(0).m_intervals.GetCount(), 2);
-    EXPECT_EQ(merged.GetAt(1).m_intervals.GetCount(), 3);
+    EXPECT_EQ(merged.ShareAt(0)->m_intervals.GetCount(), 2);
+    EXPECT_EQ(merged.ShareAt(1)->m_intervals.GetCount(), 3);
     EXPECT_EQ(Frame().MeasureCombo()->count(), 2);
 }
 

@@ -156,8 +156,8 @@ TEST_F(EndToEndTest, FromAnEmptyStoreToAFiledExportedAndReimportedMeasurement)
     ASSERT_TRUE(found);
     EXPECT_EQ(imported.m_strName, "測定1");
     ASSERT_EQ(imported.GetCount(), 1);
-    EXPECT_EQ(imported.GetAt(0).m_tmStart, RecordedStart(45));
-    EXPECT_EQ(imported.GetAt(0).m_intervals.GetAt(0).m_dCur[0], 6.0);
+    EXPECT_EQ(imported.ShareAt(0)->m_tmStart, RecordedStart(45));
+    EXPECT_EQ(imported.ShareAt(0)->m_intervals.GetAt(0).m_dCur[0], 6.0);
 
     CMeasures original = a.GetAt(0);
     CMeasures copy = imported;

@@ -46,6 +46,6 @@ inline std::vector<std::string> StartsOf(const CMeasures& measures)
 {
     std::vector<std::string> starts;
     for (int i = 0; i < measures.GetCount(); ++i)
-        starts.push_back(measures.GetAt(i).m_tmStart.GetText());
+        starts.push_back(measures.StartAt(i).GetText());
     return starts;
 }

@@ -134,10 +134,10 @@ TEST_F(CompareGraphPageTest, TheSummariesOutliveTheWindow)
     }
     EXPECT_EQ(m_doc.m_dailySummaries.Count(), 2);
     EXPECT_EQ(m_doc.m_recordingFigures.Count(), 2);
-    const auto kept = m_doc.m_dailySummaries.Get(FindPlace(m_doc.m_customers, "需要家", "第１変電室")->ShareAt(0));
+    const auto kept = m_doc.m_dailySummaries.Get(*FindPlace(m_doc.m_customers, "需要家", "第１変電室"), 0);
     CCompareWindow again(m_doc);
     again.Tabs()->setCurrentIndex(CCompareWindow::kTrendTab);
-    EXPECT_EQ(m_doc.m_dailySummaries.Get(FindPlace(m_doc.m_customers, "需要家", "第１変電室")->ShareAt(0)), kept);
+    EXPECT_EQ(m_doc.m_dailySummaries.Get(*FindPlace(m_doc.m_customers, "需要家", "第１変電室"), 0), kept);
 }
 
 

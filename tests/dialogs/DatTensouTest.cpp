@@ -91,7 +91,7 @@ TEST_F(DatTensouTest, ReceivedMeasurementsAreListedAndTheFirstAndThirdFiled)
     EXPECT_EQ(Items(1041), QStringList{Label(2)});
     EXPECT_EQ(Items(1040), (QStringList{Label(1), Label(3)}));
     EXPECT_EQ(m_dlg.m_received.GetCount(), 1);
-    EXPECT_EQ(Target().GetAt(1).m_intervals.GetAt(0).m_dCur[0], 7.0);
+    EXPECT_EQ(Target().ShareAt(1)->m_intervals.GetAt(0).m_dCur[0], 7.0);
 }
 
 TEST_F(DatTensouTest, FilingOntoStartTimesAlreadyFiledReplacesThem)
@@ -109,8 +109,8 @@ TEST_F(DatTensouTest, FilingOntoStartTimesAlreadyFiledReplacesThem)
     Press(1044);
     ASSERT_EQ(Target().GetCount(), 2);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(Target().GetAt(i).m_intervals.GetAt(0).m_dCur[0], 5.0);
-        EXPECT_EQ(Target().GetAt(i).m_bChUse[1], 1);
+        EXPECT_EQ(Target().ShareAt(i)->m_intervals.GetAt(0).m_dCur[0], 5.0);
+        EXPECT_EQ(Target().ShareAt(i)->m_bChUse[1], 1);
     }
     EXPECT_EQ(Target().m_strChName[2], "kept");
     EXPECT_TRUE(Items(1041).isEmpty());

@@ -35,7 +35,7 @@ CMeasure SampleMeasure(bool mostTriggers)
     std::fclose(file);
     measures.BuildDerived(true, nullptr);
     const auto count = [&](int i) {
-        const CMeasure& m = measures.GetAt(i);
+        const CMeasure& m = *measures.ShareAt(i);  // the parser's, in memory
         return mostTriggers ? m.m_triggers.GetSize() : m.m_intervals.GetSize();
     };
     int best = 0;
@@ -43,7 +43,7 @@ CMeasure SampleMeasure(bool mostTriggers)
         if (count(i) > count(best))
             best = i;
     }
-    return measures.GetAt(best);
+    return *measures.ShareAt(best);
 }
 
 int InkInside(const QImage& image, const CxRect& plot)

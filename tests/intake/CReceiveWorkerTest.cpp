@@ -72,7 +72,7 @@ TEST_F(CReceiveWorkerTest, FileEndsWithTheMeasurementsAndSuccess)
     EXPECT_EQ(m_listener.Texts(), expected);
     EXPECT_EQ(m_listener.EndCodes(), std::vector<int>{IReceiveListener::kSucceeded});
     ASSERT_EQ(m_measures.GetCount(), 3);
-    EXPECT_GT(m_measures.GetAt(0).m_grpStd.GetSize(), 0);  // derived
+    EXPECT_GT(m_measures.ShareAt(0)->m_grpStd.GetSize(), 0);  // derived
     EXPECT_EQ(m_listener.ProgressSteps().back(), 1000);
 }
 
@@ -145,7 +145,7 @@ TEST_F(CReceiveWorkerTest, DataErrorFailsAndKeepsTheBlocksBefore)
     EXPECT_EQ(m_listener.Texts().back(), "データ異常," + bad);
     EXPECT_EQ(m_listener.EndCodes(), std::vector<int>{IReceiveListener::kFailed});
     ASSERT_EQ(m_measures.GetCount(), 3);
-    EXPECT_GT(m_measures.GetAt(0).m_grpStd.GetSize(), 0);
+    EXPECT_GT(m_measures.ShareAt(0)->m_grpStd.GetSize(), 0);
 }
 
 TEST_F(CReceiveWorkerTest, PortDeliversTheRecordsWithPauses)

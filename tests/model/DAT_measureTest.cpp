@@ -85,8 +85,8 @@ TEST_F(DataFileTest, WriteReadWriteIsByteIdentical)
     EXPECT_EQ(read.m_strChName[0], "盤１");
     EXPECT_EQ(read.m_strChName[7], "ch8 ﾃｽﾄ");
     ASSERT_EQ(read.GetCount(), 2);
-    EXPECT_EQ(read.GetAt(0).m_intervals.GetCount(), 6);
-    EXPECT_EQ(read.GetAt(1).m_triggers.GetSize(), 3);
+    EXPECT_EQ(read.ShareAt(0)->m_intervals.GetCount(), 6);
+    EXPECT_EQ(read.ShareAt(1)->m_triggers.GetSize(), 3);
     const std::string second = (dir / "again.DAT").string();
     ASSERT_TRUE(DataFileSerialize(second, read, true));
     EXPECT_TRUE(ReadFileBytes(second) == ReadFileBytes(path));
@@ -121,7 +121,7 @@ TEST_F(DataFileTest, ManyRowsAreReadWholeAcrossTheReadWindow)
     ASSERT_TRUE(DataFileSerialize(path, original, true));
     CMeasures read;
     ASSERT_TRUE(DataFileSerialize(path, read, false));
-    const CIntervals& rows = read.GetAt(0).m_intervals;
+    const CIntervals& rows = read.ShareAt(0)->m_intervals;
     ASSERT_EQ(rows.GetCount(), kRows);
     for (const int r : {0, 4095, 4096, 8191, 8192, kRows - 1}) {
         EXPECT_EQ(rows.GetAt(r).m_tm, measure.m_intervals.GetAt(r).m_tm) << r;
@@ -137,9 +137,9 @@ TEST_F(DataFileTest, DerivedGroupsAreRebuiltOnRead)
     CMeasures read;
     ASSERT_TRUE(DataFileSerialize(path, read, false));
     for (int i = 0; i < original.GetCount(); ++i) {
-        EXPECT_TRUE(GroupBytes(read.GetAt(i).m_grpRecv) == GroupBytes(original.GetAt(i).m_grpRecv));
-        EXPECT_TRUE(GroupBytes(read.GetAt(i).m_grpTime) == GroupBytes(original.GetAt(i).m_grpTime));
-        EXPECT_EQ(read.GetAt(i).m_grpRecv.m_dSetting[2], 30.0);
+        EXPECT_TRUE(GroupBytes(read.ShareAt(i)->m_grpRecv) == GroupBytes(original.ShareAt(i)->m_grpRecv));
+        EXPECT_TRUE(GroupBytes(read.ShareAt(i)->m_grpTime) == GroupBytes(original.ShareAt(i)->m_grpTime));
+        EXPECT_EQ(read.ShareAt(i)->m_grpRecv.m_dSetting[2], 30.0);
     }
 }
 
@@ -147,13 +147,13 @@ TEST_F(DataFileTest, RecordImagesHaveTheirFixedSizes)
 {
     CMeasures one = SampleMeasures();
     const std::string body = BodyBytes(one);
-    CTriggers triggers = one.GetAt(0).m_triggers;
+    CTriggers triggers = one.ShareAt(0)->m_triggers;
     CArchive ar;
     Serialize(ar, triggers);
     EXPECT_EQ(ar.Data().size(), 64u + 2 + 3 * 176);
     EXPECT_EQ(ar.Data().substr(66 + 12, 4), std::string("\x60\x27\x49\x00", 4));  // the time tag
-    EXPECT_EQ(GroupBytes(one.GetAt(0).m_grpStd).size(), 64u + 2 + 2 * 440);
-    CIntervals rows = one.GetAt(0).m_intervals;
+    EXPECT_EQ(GroupBytes(one.ShareAt(0)->m_grpStd).size(), 64u + 2 + 2 * 440);
+    CIntervals rows = one.ShareAt(0)->m_intervals;
     CArchive rowsAr;
     Serialize(rowsAr, rows);
     EXPECT_EQ(rowsAr.Data().size(), 12u + 2 + 6 * 206);

@@ -98,8 +98,10 @@ TEST(DailySummaryTest, RecordingsOfOneDayMerge)
 {
     const auto morning = Measure({{17, 8, 0, 0, 10, 9, 11}, {17, 9, 0, 0, 20, 19, 21}});
     const auto evening = Measure({{17, 20, 0, 0, 60, 1, 61}, {18, 1, 0, 0, 7, 7, 7}});
-    CDailySummaryCache cache;
-    const auto days = MergeDays({cache.Get(morning), cache.Get(evening)});
+    const auto summaryOf = [](const auto& m) { return std::make_shared<const CDailySummary>(CDailySummary::Of(*m)); };
+    const auto days = MergeDays({summaryOf(morning), summaryOf(evening)});
+    EXPECT_EQ(summaryOf(evening)->m_tmFirst, CTimeEx(2024, 8, 17, 20, 0, 0));
+    EXPECT_EQ(summaryOf(evening)->m_tmLast, CTimeEx(2024, 8, 18, 1, 0, 0));
     ASSERT_EQ(days.size(), 2u);
     EXPECT_DOUBLE_EQ(days[0].m_dMin[0], 1);
     EXPECT_DOUBLE_EQ(days[0].m_dMax[0], 61);
@@ -107,26 +109,28 @@ TEST(DailySummaryTest, RecordingsOfOneDayMerge)
     EXPECT_DOUBLE_EQ(days[1].Mean(0), 7);
 }
 
-// The cache answers for the object it was computed from: the same object
-// again is not recomputed, a changed copy is a new object, and entries of
-// objects that have gone are dropped.
-TEST(DailySummaryTest, CacheIsKeyedByTheSharedObject)
+// The cache answers for a measurement as the store holds it: the same one
+// again (or through a copy of the place) is not worked out again, a changed
+// one is, and entries of measurements that have gone are dropped.
+TEST(DailySummaryTest, CacheIsKeyedByTheMeasurementAsStored)
 {
     CDailySummaryCache cache;
-    auto m = Measure({{17, 8, 0, 0, 10, 9, 11}});
-    const auto first = cache.Get(m);
-    EXPECT_EQ(cache.Get(m), first);
+    CMeasures place;
+    place.Put(*Measure({{17, 8, 0, 0, 10, 9, 11}}));
+    const auto first = cache.Get(place, 0);
+    const CMeasures copy = place;
+    EXPECT_EQ(cache.Get(copy, 0), first);
 
-    auto changed = std::make_shared<CMeasure>(*m);
-    changed->m_intervals.ElementAt(0).m_dMax[0] = 99;
-    const auto second = cache.Get(changed);
+    place.ElementAt(0).m_intervals.ElementAt(0).m_dMax[0] = 99;
+    const auto second = cache.Get(place, 0);
     EXPECT_NE(second, first);
     EXPECT_DOUBLE_EQ(second->m_days[0].m_dMax[0], 99);
     EXPECT_EQ(cache.Count(), 2);
 
-    m.reset();
-    auto third = Measure({{18, 8, 0, 0, 1, 1, 1}});
-    cache.Get(third);
-    EXPECT_EQ(cache.Count(), 2);
+    CMeasures other;
+    other.Put(*Measure({{18, 8, 0, 0, 1, 1, 1}}));
+    place = other;
+    cache.Get(other, 0);
+    EXPECT_EQ(cache.Count(), 2) << "the copy still holds the first; the changed one has gone";
     EXPECT_DOUBLE_EQ(first->m_days[0].m_dMax[0], 11);  // a summary handed out stays whole
 }

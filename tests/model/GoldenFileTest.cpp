@@ -74,7 +74,7 @@ TEST(GoldenFile, MeasurementDataFileReadsAsWrittenDown)
     for (int ch = 1; ch < 8; ++ch)
         EXPECT_EQ(read.m_strChName[ch], "") << ch;
     ASSERT_EQ(read.GetCount(), 1);
-    const CMeasure& measure = read.GetAt(0);
+    const CMeasure& measure = *read.ShareAt(0);
     EXPECT_EQ(measure.m_tmStart, On17August(6));
     EXPECT_EQ(measure.m_tmStart.m_dt, 41868.25);
     const int32_t used[8] = {1, 0, 1, 0, 0, 0, 0, 0};

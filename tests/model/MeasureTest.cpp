@@ -114,7 +114,7 @@ TEST(CMeasures, BuildDerivedFillsEveryDerivedCollection)
 
     CLogLines log;
     measures.BuildDerived(true, &log);
-    const CMeasure& built = measures.GetAt(0);
+    const CMeasure& built = *measures.ShareAt(0);
     ASSERT_EQ(built.m_triggersTm.GetSize(), 2);
     EXPECT_EQ(built.m_triggersTm.GetAt(0).m_nNo, 2);
     ASSERT_EQ(built.m_grpStd.GetSize(), 2);
@@ -149,11 +149,11 @@ TEST(CMeasures, CopyBehavesAsDeepWhileSharingUntilAChange)
     CMeasures measures;
     measures.ElementAt(measures.FindOrAdd(At(10, 0))).m_intervals.FindOrAdd(At(10, 0));
     CMeasures copy = measures;
-    EXPECT_EQ(&copy.GetAt(0), &measures.GetAt(0)) << "a copy shares the rows";
+    EXPECT_EQ(copy.ShareAt(0), measures.ShareAt(0)) << "a copy shares the rows";
     copy.ElementAt(0).m_intervals.FindOrAdd(At(10, 1));
-    EXPECT_NE(&copy.GetAt(0), &measures.GetAt(0));
-    EXPECT_EQ(measures.GetAt(0).m_intervals.GetCount(), 1);
-    EXPECT_EQ(copy.GetAt(0).m_intervals.GetCount(), 2);
+    EXPECT_NE(copy.ShareAt(0), measures.ShareAt(0));
+    EXPECT_EQ(measures.ShareAt(0)->m_intervals.GetCount(), 1);
+    EXPECT_EQ(copy.ShareAt(0)->m_intervals.GetCount(), 2);
 }
 
 TEST(CMeasures, ASharedMeasurementNeverChanges)
@@ -161,7 +161,7 @@ TEST(CMeasures, ASharedMeasurementNeverChanges)
     CMeasures measures;
     measures.ElementAt(measures.FindOrAdd(At(10, 0))).m_bChUse[0] = 1;
     const std::shared_ptr<const CMeasure> shown = measures.ShareAt(0);
-    EXPECT_EQ(shown.get(), &measures.GetAt(0));
+    EXPECT_EQ(shown, measures.ShareAt(0));
     measures.ElementAt(0).m_bChUse[0] = 0;
     measures.RemoveAt(0);
     EXPECT_EQ(shown->m_bChUse[0], 1);
@@ -171,9 +171,95 @@ TEST(CMeasures, ASharedMeasurementNeverChanges)
 TEST(CMeasures, AnUnsharedMeasurementChangesInPlace)
 {
     CMeasures measures;
-    const CMeasure* before = &measures.GetAt(measures.FindOrAdd(At(10, 0)));
+    const CMeasure* before = measures.ShareAt(measures.FindOrAdd(At(10, 0))).get();
     measures.ElementAt(0).m_bChUse[2] = 1;
-    EXPECT_EQ(&measures.GetAt(0), before);
+    EXPECT_EQ(measures.ShareAt(0).get(), before);
+}
+
+namespace {
+
+// A measurement kept elsewhere, read on demand; counts its reads and can be
+// made to fail.
+class CountingSource : public TTElementSource<CMeasure> {
+public:
+    explicit CountingSource(const CTimeEx& start) { m_header.m_tmStart = start; }
+    const CMeasure& Header() const override { return m_header; }
+    std::shared_ptr<CMeasure> Read() const override
+    {
+        ++reads;
+        if (fails)
+            return nullptr;
+        auto read = std::make_shared<CMeasure>(m_header);
+        read->m_intervals.FindOrAdd(m_header.m_tmStart);
+        return read;
+    }
+    mutable int reads = 0;
+    bool fails = false;
+
+private:
+    CMeasure m_header;
+};
+
+}  // namespace
+
+// Read when first shared, held only while someone holds it, the same object
+// for every copy meanwhile; the key never reads.
+TEST(CMeasures, AStoredMeasurementIsReadWhileInUseOnly)
+{
+    auto source = std::make_shared<CountingSource>(At(10, 0));
+    CMeasures measures;
+    measures.PutHolder(TTSharedSlot<CMeasure>(source));
+    const CMeasures copy = measures;
+    EXPECT_EQ(measures.StartAt(0), At(10, 0));
+    EXPECT_EQ(source->reads, 0);
+
+    std::shared_ptr<const CMeasure> held = measures.ShareAt(0);
+    EXPECT_EQ(copy.ShareAt(0), held);
+    EXPECT_EQ(source->reads, 1);
+    EXPECT_EQ(held->m_intervals.GetCount(), 1);
+
+    const std::weak_ptr<const CMeasure> gone = held;
+    held.reset();
+    EXPECT_TRUE(gone.expired()) << "nobody holds it, so memory does not either";
+    EXPECT_NE(copy.ShareAt(0), nullptr);
+    EXPECT_EQ(source->reads, 2);
+}
+
+// A change reads it once and holds the changed copy; a stored measurement
+// that cannot be read is refused, and a change of it throws.
+TEST(CMeasures, AStoredMeasurementChangedOrUnreadable)
+{
+    auto source = std::make_shared<CountingSource>(At(10, 0));
+    CMeasures measures;
+    measures.PutHolder(TTSharedSlot<CMeasure>(source));
+    const CMeasures before = measures;
+    measures.ElementAt(0).m_bChUse[1] = 1;
+    EXPECT_EQ(measures.HolderAt(0).GetSource(), nullptr);
+    EXPECT_EQ(before.HolderAt(0).GetSource(), source.get());
+    EXPECT_FALSE(measures.HolderAt(0).SameAs(before.HolderAt(0)));
+    EXPECT_EQ(measures.ShareAt(0)->m_bChUse[1], 1);
+    EXPECT_EQ(before.ShareAt(0)->m_bChUse[1], 0);
+
+    auto broken = std::make_shared<CountingSource>(At(11, 0));
+    broken->fails = true;
+    measures.PutHolder(TTSharedSlot<CMeasure>(broken));
+    EXPECT_EQ(measures.GetCount(), 2);
+    EXPECT_EQ(measures.ShareAt(1), nullptr);
+    EXPECT_THROW(measures.ElementAt(1), std::runtime_error);
+}
+
+// Saved: the slot finds its element at the new place, while whoever held the
+// object it had in memory keeps that same object.
+TEST(CMeasures, AMeasurementSavedLiesInItsFileFromThenOn)
+{
+    CMeasures measures;
+    measures.ElementAt(measures.FindOrAdd(At(10, 0))).m_bChUse[0] = 1;
+    const std::shared_ptr<const CMeasure> shown = measures.ShareAt(0);
+    auto source = std::make_shared<CountingSource>(At(10, 0));
+    measures.HolderAt(0).Stored(source);
+    EXPECT_EQ(measures.HolderAt(0).GetSource(), source.get());
+    EXPECT_EQ(measures.ShareAt(0), shown) << "still held, so still the same";
+    EXPECT_EQ(source->reads, 0);
 }
 
 TEST(ValueText, OverFrom2401OtherwiseTruncated)

@@ -71,7 +71,7 @@ TEST(ReadRecordFile, StopsAtTheEndOfTheData)
     EXPECT_TRUE(ReadRecordFile(file.get(), parser, [&](std::string_view line) { shown.emplace_back(line); }));
     EXPECT_EQ(shown, (std::vector<std::string>{"", "1,FX,100,05", "2,FX,200,06", "EOF"}));
     ASSERT_EQ(measures.GetCount(), 1);
-    EXPECT_EQ(measures.GetAt(0).m_intervals.GetCount(), 2);
+    EXPECT_EQ(measures.ShareAt(0)->m_intervals.GetCount(), 2);
 }
 
 TEST(ReadRecordFile, UnclosedBlockAtTheEndOfTheFileIsNotStored)

@@ -283,8 +283,8 @@ TEST(RecordParser, EndOfBlockStoresThenHandlesItsOwnKey)
     Session session;
     session.Feed({"1,SF,0,060,020,015", kFx, "99998,FX,1408320000,0009"});
     ASSERT_EQ(session.measures.GetCount(), 1);
-    EXPECT_EQ(session.measures.GetAt(0).m_tmStart.GetText(), "2014/08/17 00:00:00");
-    EXPECT_EQ(session.measures.GetAt(0).m_intervals.GetCount(), 1);
+    EXPECT_EQ(session.measures.ShareAt(0)->m_tmStart.GetText(), "2014/08/17 00:00:00");
+    EXPECT_EQ(session.measures.ShareAt(0)->m_intervals.GetCount(), 1);
     const CMeasure& next = session.Working();
     EXPECT_EQ(next.m_tmStart.GetText(), "2014/08/18 00:00:00");
     ASSERT_EQ(next.m_intervals.GetCount(), 1);
@@ -297,7 +297,7 @@ TEST(RecordParser, EndOfDataStoresTheOpenBlockAndStops)
     Session session;
     EXPECT_EQ(session.Feed({kFx, "EOF", "1,FX,100"}), 1);
     ASSERT_EQ(session.measures.GetCount(), 1);
-    EXPECT_EQ(session.measures.GetAt(0).m_intervals.GetCount(), 1);
+    EXPECT_EQ(session.measures.ShareAt(0)->m_intervals.GetCount(), 1);
 }
 
 TEST(RecordParser, BlocksWithoutStartAreNotStored)
@@ -312,8 +312,8 @@ TEST(RecordParser, LaterBlockWithTheSameStartReplacesTheEarlier)
     Session session;
     session.Feed({"1,FX,100,01", "2,FX,200,01", "99998", "1,FX,100,07", "99998"});
     ASSERT_EQ(session.measures.GetCount(), 1);
-    EXPECT_EQ(session.measures.GetAt(0).m_intervals.GetCount(), 1);
-    EXPECT_EQ(session.measures.GetAt(0).m_intervals.GetAt(0).m_dCur[0], 7);
+    EXPECT_EQ(session.measures.ShareAt(0)->m_intervals.GetCount(), 1);
+    EXPECT_EQ(session.measures.ShareAt(0)->m_intervals.GetAt(0).m_dCur[0], 7);
 }
 
 TEST(RecordParser, BlocksStoredBeforeAnErrorStay)

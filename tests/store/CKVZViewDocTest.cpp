@@ -202,7 +202,7 @@ TEST(KVZViewDoc, ShownMeasureIsTheStoresObjectAndOutlivesChangesToTheStore)
     CMeasures& measures = customer.ElementAt(customer.FindOrAdd("測定"));
     measures.ElementAt(measures.FindOrAdd(CTimeEx(2024, 5, 1, 10, 0, 0))).m_bChUse[3] = 1;
     doc.ShowMeasure(doc.MeasNameAt(0, 0)->ShareAt(0));
-    EXPECT_EQ(&doc.ShownMeasure(), doc.MeasureAt(0, 0, 0)) << "表示 copies nothing";
+    EXPECT_EQ(&doc.ShownMeasure(), doc.MeasureAt(0, 0, 0).get()) << "表示 copies nothing";
     measures.ElementAt(0).m_bChUse[3] = 0;
     doc.m_customers.RemoveAll();
     EXPECT_EQ(doc.ShownMeasure().m_bChUse[3], 1);

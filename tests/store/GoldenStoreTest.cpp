@@ -230,7 +230,9 @@ TEST_P(GoldenStore, CustomersAndNamesComeInCodePageOrder)
 TEST_P(GoldenStore, MeasurementWithOnlyItsStart)
 {
     ASSERT_EQ(Customer(0).GetAt(0).GetCount(), 1);
-    const CMeasure& measure = Customer(0).GetAt(0).GetAt(0);
+    const std::shared_ptr<const CMeasure> held = Customer(0).GetAt(0).ShareAt(0);
+    ASSERT_NE(held, nullptr);
+    const CMeasure& measure = *held;
     EXPECT_EQ(measure.m_tmStart, CTimeEx(2014, 12, 31, 23, 59, 59));
     for (int ch = 0; ch < 8; ++ch)
         EXPECT_EQ(measure.m_bChUse[ch], 0) << ch;
@@ -250,7 +252,9 @@ TEST_P(GoldenStore, MeasurementWithOnlyItsStart)
 TEST_P(GoldenStore, MeasurementRowsAndTriggersReadAsWrittenDown)
 {
     ASSERT_EQ(Customer(1).GetAt(0).GetCount(), 1);
-    const CMeasure& measure = Customer(1).GetAt(0).GetAt(0);
+    const std::shared_ptr<const CMeasure> held = Customer(1).GetAt(0).ShareAt(0);
+    ASSERT_NE(held, nullptr);
+    const CMeasure& measure = *held;
     EXPECT_EQ(measure.m_tmStart, On1March2015(6, 0));
     EXPECT_EQ(measure.m_tmStart.m_dt, 42064.25);
     for (int ch = 0; ch < 8; ++ch)
@@ -275,7 +279,9 @@ TEST_P(GoldenStore, MeasurementRowsAndTriggersReadAsWrittenDown)
 
 TEST_P(GoldenStore, TriggerGroupsReadAsWrittenDown)
 {
-    const CMeasure& measure = Customer(1).GetAt(0).GetAt(0);
+    const std::shared_ptr<const CMeasure> held = Customer(1).GetAt(0).ShareAt(0);
+    ASSERT_NE(held, nullptr);
+    const CMeasure& measure = *held;
     const CTriggerGrps& groups = measure.m_grpStd;
     ExpectSettings(groups.m_dSetting, "groups");
     ExpectTriggers(groups, std::vector<TriggerExpect>(std::begin(kGroups), std::end(kGroups)), "groups");
@@ -298,7 +304,9 @@ TEST_P(GoldenStore, TriggerGroupsReadAsWrittenDown)
 
 TEST_P(GoldenStore, StoredGroupsAreWhatGroupingTheTriggersGives)
 {
-    const CMeasure& measure = Customer(1).GetAt(0).GetAt(0);
+    const std::shared_ptr<const CMeasure> held = Customer(1).GetAt(0).ShareAt(0);
+    ASSERT_NE(held, nullptr);
+    const CMeasure& measure = *held;
     CTriggerGrps regrouped;
     regrouped.GroupByRecovery(measure.m_triggers, true, nullptr);
     ASSERT_EQ(regrouped.GetSize(), measure.m_grpStd.GetSize());

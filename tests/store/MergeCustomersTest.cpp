@@ -57,8 +57,8 @@ TEST(MergeCustomers, AddsWhatIsMissingAndChangesNothingThatIsThere)
 
     const CMeasures& main = NameIn(store, "東電", "本館");
     ASSERT_EQ(main.GetCount(), 2);
-    EXPECT_EQ(main.GetAt(0).m_intervals.GetAt(0).m_dCur[0], 10);
-    EXPECT_EQ(main.GetAt(1).m_intervals.GetAt(0).m_dCur[0], 20);
+    EXPECT_EQ(main.ShareAt(0)->m_intervals.GetAt(0).m_dCur[0], 10);
+    EXPECT_EQ(main.ShareAt(1)->m_intervals.GetAt(0).m_dCur[0], 20);
     EXPECT_EQ(main.m_strChName[0], "主幹");
     EXPECT_EQ(store.GetCount(), 4);
     EXPECT_EQ(NameIn(store, "TOKYO", "A").GetCount(), 2);
