@@ -367,8 +367,9 @@ TEST_F(MainFrameTest, EmptyStoreShowsTheFirstStepsUntilAMeasurementIsShown)
     EXPECT_EQ(FirstStepButtons(Frame()), kEmptyStoreButtons);
     EXPECT_EQ(Frame().FirstSteps()->geometry(), pane->contentsRect());
     const QString pictures = qEnvironmentVariable("KVZ_PICTURES");
-    if (!pictures.isEmpty())
+    if (!pictures.isEmpty()) {
         EXPECT_TRUE(Frame().grab().save(QDir(pictures).filePath(QStringLiteral("first-steps.png"))));
+    }
 
     // A customer alone is not yet a measurement.
     AddMeasure("需要家", "測定", CMeasure());
