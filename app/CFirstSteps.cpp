@@ -61,7 +61,6 @@ int CFirstSteps::AddPage(const QString& heading, const std::vector<Step>& steps)
 
 void CFirstSteps::ShowPage(int page)
 {
-    m_nShownPage = page;
     if (page < 0) {
         hide();
         return;

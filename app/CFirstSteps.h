@@ -26,7 +26,6 @@ public:
     int AddPage(const QString& heading, const std::vector<Step>& steps);
     // Shows that page over the pane; -1 hides the steps.
     void ShowPage(int page);
-    int ShownPage() const { return m_nShownPage; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -36,5 +35,4 @@ private:
 
     QWidget& m_pane;
     QStackedWidget* m_pages;
-    int m_nShownPage = -1;
 };
