@@ -190,12 +190,13 @@ def main():
     parser.add_argument("--rows", type=int, default=30000)
     parser.add_argument("--settle", type=float, default=1.0)
     parser.add_argument("--work", default=None, help="folder for the store (default: a temporary one)")
+    parser.add_argument("--store", default=None, help="a store made before by this script, used as it is")
     args = parser.parse_args()
     builds = {"this build": pathlib.Path(args.build).resolve(), "base": pathlib.Path(args.base).resolve()}
     with tempfile.TemporaryDirectory(dir=args.work) as folder:
         work = pathlib.Path(folder)
-        store = work / "store.DAT"
-        blocks = make_store(store, args.measurements, args.rows)
+        store = pathlib.Path(args.store).resolve() if args.store else work / "store.DAT"
+        blocks = value_blocks(args.rows) if args.store else make_store(store, args.measurements, args.rows)
         make_data_file(work / "one.DAT", args.measurements + 1, args.rows, blocks)
         print(f"store: {args.measurements} x {args.rows} rows, {store.stat().st_size / 1e6:.0f} MB")
         display = ":97"
