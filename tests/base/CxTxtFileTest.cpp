@@ -28,8 +28,9 @@ std::vector<std::string> ReadAllLinesOrSkips(CxTxtFile& file)
     std::vector<std::string> lines;
     while (const std::string* line = file.ReadLine()) {
         lines.push_back(file.IsLineSkipped() ? "skipped " + std::to_string(file.GetLineLength()) : *line);
-        if (!file.IsLineSkipped())
+        if (!file.IsLineSkipped()) {
             EXPECT_EQ(file.GetLineLength(), line->size());
+        }
     }
     return lines;
 }
@@ -140,12 +141,15 @@ TEST(CxTxtFile, ReadsAFileAcrossBufferBoundaries)
 {
     const fs::path dir = fs::temp_directory_path() / ("kvz_txt_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    const std::string longLine(100000, 'x');
+    // The longest line handed out whole, across the first 64 KiB read.
+    const std::string longLine(CxTxtFile::kMaxLine, 'x');
+    const size_t beforeY = 6 + longLine.size() + 2 + 5;
+    const size_t yCount = 65536 * 2 - 1 - beforeY;
     {
         std::ofstream out(dir / "data.txt", std::ios::binary);
         out << "\x8e\xf9\x97\x76\r\n" << longLine << "\r\nend\r\n";
-        // A CR LF split by the reader's 64 KiB chunks.
-        out << std::string(65536 * 2 - 100018, 'y') << "\r\nz\r";
+        // A CR LF split by the reader's 64 KiB reads: the CR ends the second.
+        out << std::string(yCount, 'y') << "\r\nz\r";
     }
     const fs::path oldCwd = fs::current_path();
     fs::current_path(dir);
@@ -159,7 +163,7 @@ TEST(CxTxtFile, ReadsAFileAcrossBufferBoundaries)
     EXPECT_EQ(lines[0], "\x8e\xf9\x97\x76");
     EXPECT_TRUE(lines[1] == longLine);
     EXPECT_EQ(lines[2], "end");
-    EXPECT_EQ(lines[3].size(), 65536u * 2 - 100018);
+    EXPECT_EQ(lines[3].size(), yCount);
     EXPECT_EQ(lines[4], "z");
     EXPECT_EQ(file.GetLineNo(), 5);
     fs::remove_all(dir);

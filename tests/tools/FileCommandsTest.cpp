@@ -136,7 +136,7 @@ TEST_F(FileCommands, DamagedFilesAreRefusedAndLeftAlone)
 // measurement name: both are refused and nothing is written.
 TEST_F(FileCommands, InputWithoutAMeasurementIsRefusedAndWritesNothing)
 {
-    for (const std::string bytes : {std::string(), std::string("\x7f" "ELF\x02\x01\x01\0\0\0\xff\xfe\r\n", 14)}) {
+    for (const std::string& bytes : {std::string(), std::string("\x7f" "ELF\x02\x01\x01\0\0\0\xff\xfe\r\n", 14)}) {
         std::ofstream(Path("in.txt"), std::ios::binary) << bytes;
         const ToolRun run = RunTool({"convert", Path("in.txt"), Path("out.DAT")});
         EXPECT_EQ(run.status, 1);

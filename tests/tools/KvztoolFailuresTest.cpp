@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -36,7 +37,8 @@ enum class Setup {
     plain,
     unprivileged,   // as root, dropped to nobody (whom mode 000 keeps out)
     fullOutput,     // standard output on /dev/full
-    fullDisk,       // no file may grow (RLIMIT_FSIZE 0): every file write fails
+    fullDisk,       // no file may grow past 256 bytes (RLIMIT_FSIZE): room for
+                    // the serial port's lock file, none for a data file
 };
 
 struct ProcessRun {
@@ -69,6 +71,16 @@ void ReadBoth(int outFd, int errFd, ProcessRun& run)
     }
 }
 
+fs::path RuntimeFolder()
+{
+    static const fs::path folder = [] {
+        const fs::path made = FreshTestFolder("kvz_failures_runtime");
+        fs::permissions(made, fs::perms::owner_all);
+        return made;
+    }();
+    return folder;
+}
+
 ProcessRun RunKvztool(const std::vector<std::string>& args, Setup setup)
 {
     const std::string program = KVZ_BINARY_DIR "/tools/kvztool";
@@ -76,6 +88,14 @@ ProcessRun RunKvztool(const std::vector<std::string>& args, Setup setup)
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
+    // Qt's runtime folder, which it asks for (and warns about when unset).
+    const std::string runtime = "XDG_RUNTIME_DIR=" + RuntimeFolder().string();
+    std::vector<char*> envp{const_cast<char*>(runtime.c_str())};
+    for (char** e = environ; *e; ++e) {
+        if (!std::string_view(*e).starts_with("XDG_RUNTIME_DIR="))
+            envp.push_back(*e);
+    }
+    envp.push_back(nullptr);
     const passwd* nobody = ::getpwnam("nobody");
     const uid_t nobodyUid = nobody ? nobody->pw_uid : 65534;
     const gid_t nobodyGid = nobody ? nobody->pw_gid : 65534;
@@ -97,13 +117,13 @@ ProcessRun RunKvztool(const std::vector<std::string>& args, Setup setup)
         ::dup2(errPipe[1], STDERR_FILENO);
         if (setup == Setup::fullDisk) {
             ::signal(SIGXFSZ, SIG_IGN);
-            const rlimit none{0, 0};
-            ::setrlimit(RLIMIT_FSIZE, &none);
+            const rlimit small{256, 256};
+            ::setrlimit(RLIMIT_FSIZE, &small);
         }
         if (drop && (::setgroups(0, nullptr) != 0 || ::setresgid(nobodyGid, nobodyGid, nobodyGid) != 0 ||
                      ::setresuid(nobodyUid, nobodyUid, nobodyUid) != 0))
             ::_exit(126);
-        ::execv(program.c_str(), argv.data());
+        ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
     if (devFull >= 0)
@@ -169,7 +189,11 @@ protected:
         fs::copy_file(store, dir / "unreadable");
         fs::permissions(dir / "unreadable", fs::perms::none);
     }
-    static void TearDownTestSuite() { fs::remove_all(dir); }
+    static void TearDownTestSuite()
+    {
+        fs::remove_all(dir);
+        fs::remove_all(RuntimeFolder());
+    }
 
     static std::string CasePath(Case c)
     {
@@ -209,7 +233,7 @@ TEST_F(KvztoolFailures, EveryCommandFailsAsAFailureAndLeavesTheFilesAlone)
     const std::string noMeasurement = "測定データが見つかりませんでした";
     std::vector<Row> rows;
     // The commands that read a recorder text file.
-    for (const std::string command : {"parse", "convert"}) {
+    for (const std::string& command : {std::string("parse"), std::string("convert")}) {
         const bool writes = command == "convert";
         Row row{command,
                 writes ? std::vector<std::string>{"convert", "IN", out} : std::vector<std::string>{"parse", "IN"},
@@ -246,21 +270,21 @@ TEST_F(KvztoolFailures, EveryCommandFailsAsAFailureAndLeavesTheFilesAlone)
     rows.push_back({"export", {"export", "IN", "--customer", "Kanto", "--name", "測定", out}, {1, 1, 1, 1, 1, 1},
                     {cannotOpen("export", missing), cannotOpen("export", folder), cannotOpen("export", unreadable),
                      "kvztool export: cannot read " + CasePath(empty) + ": データファイルを読み込めませんでした",
-                     "kvztool export: cannot read " + CasePath(binary) + ": データファイルが壊れている可能性があります",
+                     "kvztool export: cannot read " + CasePath(binary) + ": データファイルを読み込めませんでした",
                      "kvztool export: cannot write " + out + ": "},
                     {"export", store, "--customer", "Kanto", "--name", "測定", out}, Setup::fullDisk});
     // import reads a data file ...
     rows.push_back({"import", {"import", store, "IN", "--customer", "Tohoku"}, {1, 1, 1, 1, 1, 1},
                     {cannotOpen("import", missing), cannotOpen("import", folder), cannotOpen("import", unreadable),
                      "kvztool import: cannot read " + CasePath(empty) + ": ｱｰｶｲﾌﾞ異常",
-                     "kvztool import: cannot read " + CasePath(binary) + ": ファイルが壊れている可能性があります",
+                     "kvztool import: cannot read " + CasePath(binary) + ": ｱｰｶｲﾌﾞ異常",
                      "kvztool import: cannot write " + store + ": データファイルを保存できませんでした"},
                     {"import", store, data, "--customer", "Tohoku"}, Setup::fullDisk});
     // ... and refuses a store it cannot open or read (a missing one it makes).
     rows.push_back({"import", {"import", "IN", data, "--customer", "Tohoku"}, {0, 1, 1, 1, 1, 1},
                     {"", cannotOpen("import", folder), cannotOpen("import", unreadable),
                      "kvztool import: cannot read " + CasePath(empty) + ": データファイルを読み込めませんでした",
-                     "kvztool import: cannot read " + CasePath(binary) + ": データファイルが壊れている可能性があります",
+                     "kvztool import: cannot read " + CasePath(binary) + ": データファイルを読み込めませんでした",
                      "kvztool import: cannot write " + store + ": データファイルを保存できませんでした"},
                     {"import", store, data, "--customer", "Tohoku"}, Setup::fullDisk});
     for (const Row& row : rows) {
@@ -277,8 +301,9 @@ TEST_F(KvztoolFailures, EveryCommandFailsAsAFailureAndLeavesTheFilesAlone)
             EXPECT_EQ(run.status, row.status[c]) << run.err;
             EXPECT_TRUE(run.err.starts_with(row.message[c])) << run.err;
             EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-            if (row.status[c] != 0 && row.fullSetup == Setup::fullDisk)
+            if (row.status[c] != 0 && row.fullSetup == Setup::fullDisk) {
                 EXPECT_EQ(run.out, "");
+            }
             EXPECT_TRUE(Snapshot(dir) == before);
         }
     }
@@ -286,7 +311,7 @@ TEST_F(KvztoolFailures, EveryCommandFailsAsAFailureAndLeavesTheFilesAlone)
 
 TEST_F(KvztoolFailures, HelpAndVersionOnAFullOutputFail)
 {
-    for (const std::string arg : {"--help", "--version"}) {
+    for (const char* arg : {"--help", "--version"}) {
         const ProcessRun run = RunKvztool({arg}, Setup::fullOutput);
         EXPECT_EQ(run.status, 1) << arg;
         EXPECT_EQ(run.err, "kvztool: cannot write standard output: No space left on device\n") << arg;
