@@ -232,7 +232,7 @@ void CCommRead::OnSucceeded()
 QString CCommRead::SkippedLinesText(const QStringList& errors)
 {
     constexpr int kShown = 10;
-    QString text = QStringLiteral("読み飛ばした行があります");
+    QString text = QStringLiteral("長すぎる行を読み飛ばしました");
     for (int i = 0; i < std::min<int>(kShown, static_cast<int>(errors.size())); ++i)
         text += QLatin1Char('\n') + errors[i];
     if (errors.size() > kShown)

@@ -2,8 +2,7 @@
 
 std::string SkippedLineText(int lineNo, std::size_t length)
 {
-    return "データ異常," + std::to_string(lineNo) + "行目は" + std::to_string(length) +
-           "バイトあり長すぎるため読み飛ばしました";
+    return "データ異常," + std::to_string(lineNo) + "行目が長すぎます(" + std::to_string(length) + "バイト)";
 }
 
 bool ReadRecordFile(CxTxtFile& file, CRecordParser& parser, const std::function<void(std::string_view)>& onLine,

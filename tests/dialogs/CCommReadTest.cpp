@@ -203,7 +203,7 @@ TEST_F(CCommReadTest, ALineTooLongIsSkippedSaidAndTheRestIsRead)
     EXPECT_EQ(m_appLog.m_lines, std::vector<std::string>{said.toStdString()});
     ASSERT_TRUE(answer.Shown());
     EXPECT_EQ(answer.Icon(), QMessageBox::Warning);
-    EXPECT_EQ(answer.Text(), QStringLiteral("読み飛ばした行があります\n") + said);
+    EXPECT_EQ(answer.Text(), QStringLiteral("長すぎる行を読み飛ばしました\n") + said);
 }
 
 TEST_F(CCommReadTest, MissingFileStaysOpenWithTheErrorListedAndLogged)

@@ -43,7 +43,7 @@ TEST(ReadRecordFile, ALineTooLongIsReportedAndSkipped)
         file, parser, [&](std::string_view line) { shown.emplace_back(line); },
         [&](const std::string& text) { skipped.push_back(text); }));
     EXPECT_EQ(skipped, std::vector<std::string>{SkippedLineText(2, garbage.size())});
-    EXPECT_EQ(skipped[0], "データ異常,2行目は" + std::to_string(garbage.size()) + "バイトあり長すぎるため読み飛ばしました");
+    EXPECT_EQ(skipped[0], "データ異常,2行目が長すぎます(" + std::to_string(garbage.size()) + "バイト)");
     EXPECT_EQ(shown, (std::vector<std::string>{"1,FX,100,05", "3,FX,300,06", "99998", "EOF"}));
     ASSERT_EQ(measures.GetCount(), 1);
     EXPECT_EQ(measures.GetAt(0).m_intervals.GetCount(), 2);

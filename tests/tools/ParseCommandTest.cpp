@@ -186,7 +186,7 @@ TEST_F(ParseCommand, ALineTooLongIsSaidAndReadPast)
     const std::string path = WriteFile("\r\n" + garbage + "\r\n" + records);
     const ToolRun run = Parse({path});
     EXPECT_EQ(run.status, 0);
-    const std::string said = "データ異常,2行目は" + std::to_string(garbage.size()) + "バイトあり長すぎるため読み飛ばしました";
+    const std::string said = "データ異常,2行目が長すぎます(" + std::to_string(garbage.size()) + "バイト)";
     EXPECT_EQ(run.err, "kvztool parse: " + path + ": " + said + "\n");
     const ordered_json json = ordered_json::parse(run.out);
     EXPECT_EQ(json["result"], "ok");
