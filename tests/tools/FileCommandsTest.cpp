@@ -1,3 +1,5 @@
+#include "store/CStoreFile.h"
+#include "tests/common/ReplaceRules.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/ToolRun.h"
 
@@ -127,4 +129,23 @@ TEST_F(FileCommands, DamagedFilesAreRefusedAndLeftAlone)
     EXPECT_EQ(RunTool({"dump", Path("other.bin")}).status, 1);
     EXPECT_EQ(RunTool({"dump"}).status, 2);
     EXPECT_EQ(RunTool({"dump", Path("missing")}).status, 2);
+}
+
+// import replaces the store as every writer here does; a store the user
+// made read-only is refused with the reason, and stays as it was.
+TEST_F(FileCommands, ImportKeepsTheStoreAsItsUserSetItUp)
+{
+    const std::string dat = Convert("m");
+    CStoreData empty;
+    ReplaceRules::Check(dir / "rules", CStoreFile::WriteStore(empty), [&](const std::string& path) {
+        return RunTool({"import", path, dat, "--customer", "c"}).status == 0;
+    });
+
+    ASSERT_EQ(RunTool({"import", store, dat, "--customer", "c"}).status, 0);
+    const std::string before = ReadFileBytes(store);
+    fs::permissions(store, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const ToolRun run = RunTool({"import", store, dat, "--customer", "d"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(store + "\n読み取り専用のファイルです"), std::string::npos) << run.err;
+    EXPECT_TRUE(ReadFileBytes(store) == before);
 }
