@@ -18,6 +18,10 @@
 #include <share.h>
 #include <windows.h>
 #else
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
 #include <unistd.h>
 #endif
 
@@ -87,6 +91,44 @@ mode_t CurrentUmask()
     ::umask(mask);
     return mask;
 }
+
+bool IsMemberOf(gid_t group)
+{
+    if (group == ::getegid())
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(static_cast<size_t>(std::max(count, 0)));
+    const int n = ::getgroups(count, groups.data());
+    return std::find(groups.begin(), groups.begin() + std::max(n, 0), group) != groups.begin() + std::max(n, 0);
+}
+
+// Whether the permission bits let this user write the file. The superuser
+// may write any file, so for root a file without a single write bit is one
+// its user made read-only.
+bool PermitsWriting(const struct stat& st)
+{
+    const uid_t user = ::geteuid();
+    if (user == 0)
+        return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    if (st.st_uid == user)
+        return (st.st_mode & S_IWUSR) != 0;
+    if (IsMemberOf(st.st_gid))
+        return (st.st_mode & S_IWGRP) != 0;
+    return (st.st_mode & S_IWOTH) != 0;
+}
+
+// The file a symbolic link at path finally leads to.
+std::string ResolveLink(const std::string& path)
+{
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    if (resolved)
+        return resolved.get();
+    if (errno != ENOENT)
+        ThrowSystemError("realpath");
+    std::error_code ec;
+    const std::string leadsTo = std::filesystem::read_symlink(path, ec).string();
+    throw CFileException("リンク先のファイルがありません（" + leadsTo + "）");
+}
 #endif
 
 // A temporary file beside the target, removed unless it took the target's
@@ -114,11 +156,11 @@ public:
             }
         }
 #else
+        // Made for the owner alone; it gets its mode once it is whole.
         m_path = target + ".tmp~XXXXXX";
         m_fd = ::mkstemp(m_path.data());
         if (m_fd < 0)
             ThrowSystemError("create");
-        ::fchmod(m_fd, 0666 & ~CurrentUmask());
 #endif
     }
     ~TempFile()
@@ -134,6 +176,8 @@ public:
     TempFile& operator=(const TempFile&) = delete;
 
     void Write(std::string_view bytes) { WriteAll(m_fd, bytes); }
+
+    void KeepModeAndOwnerOf(const ReplaceTarget& target) { KeepModeAndOwner(m_fd, target); }
 
     // Flushes the bytes to the disk and closes the file (Windows cannot
     // rename a file that is open).
@@ -201,12 +245,60 @@ uint64_t FileSize(const CxFileHandle& file)
 #endif
 }
 
+ReplaceTarget TargetToReplace(const std::string& path)
+{
+    ReplaceTarget target{path};
+#ifndef _WIN32
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            return target;
+        ThrowSystemError("stat");
+    }
+    if (S_ISLNK(st.st_mode)) {
+        target.path = ResolveLink(path);
+        if (::stat(target.path.c_str(), &st) != 0)
+            ThrowSystemError("stat");
+    }
+    if (!S_ISREG(st.st_mode))
+        return target;
+    if (!PermitsWriting(st))
+        throw CFileException("読み取り専用のファイルです");
+    target.exists = true;
+    target.mode = st.st_mode & 07777;
+    target.owner = st.st_uid;
+    target.group = st.st_gid;
+#endif
+    return target;
+}
+
+void KeepModeAndOwner([[maybe_unused]] int fd, [[maybe_unused]] const ReplaceTarget& target)
+{
+#ifndef _WIN32
+    if (!target.exists) {
+        if (::fchmod(fd, 0666 & ~CurrentUmask()) != 0)
+            ThrowSystemError("chmod");
+        return;
+    }
+    // The owner first, since a change of owner clears the set-id bits. Where
+    // the system refuses the owner, the group alone may still be ours to give.
+    const auto group = static_cast<gid_t>(target.group);
+    if (::fchown(fd, static_cast<uid_t>(target.owner), group) != 0 && ::fchown(fd, static_cast<uid_t>(-1), group) != 0) {
+        // Neither: the new file stays this user's, with the old file's mode.
+    }
+    if (::fchmod(fd, static_cast<mode_t>(target.mode)) != 0)
+        ThrowSystemError("chmod");
+#endif
+}
+
 void WriteFileAtomically(const std::string& path, const std::function<void(CArchive&)>& write)
 {
-    TempFile temp(path);
+    const ReplaceTarget target = TargetToReplace(path);
+    TempFile temp(target.path);
     CArchive ar([&](std::string_view bytes) { temp.Write(bytes); });
     write(ar);
     ar.Flush();
+    temp.KeepModeAndOwnerOf(target);
     temp.SyncAndClose();
-    temp.RenameTo(path);
+    temp.RenameTo(target.path);
 }

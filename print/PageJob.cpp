@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "print/CupsQueue.h"
 #include "print/IPageSource.h"
 #include "support/CxPageDC.h"
+#include "support/CxSaveFile.h"
 #include "support/CxPainterDC.h"
 
 namespace PageJob {
@@ -113,7 +113,7 @@ Outcome PrintTo(IPageSource& source, QPrinter& printer, const Hooks& hooks, std:
 Outcome PrintToPdf(IPageSource& source, const QString& path, const QPageLayout& layout, const Hooks& hooks,
                    std::string* error)
 {
-    QSaveFile file(path);
+    CxSaveFile file(path);
     QPdfWriter writer(&file);
     writer.setPageLayout(layout);
     writer.setResolution(600);

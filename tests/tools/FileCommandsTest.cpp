@@ -1,4 +1,6 @@
 #include "model/DAT_measure.h"
+#include "store/CStoreFile.h"
+#include "tests/common/ReplaceRules.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/ToolRun.h"
 
@@ -154,4 +156,23 @@ TEST_F(FileCommands, InputWithoutAMeasurementIsRefusedAndWritesNothing)
     EXPECT_EQ(run.err, "kvztool import: no measurement found in " + Path("nothing.DAT") + "\n");
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(ReadFileBytes(store) == storeBytes);
+}
+
+// import replaces the store as every writer here does; a store the user
+// made read-only is refused with the reason, and stays as it was.
+TEST_F(FileCommands, ImportKeepsTheStoreAsItsUserSetItUp)
+{
+    const std::string dat = Convert("m");
+    CStoreData empty;
+    ReplaceRules::Check(dir / "rules", CStoreFile::WriteStore(empty), [&](const std::string& path) {
+        return RunTool({"import", path, dat, "--customer", "c"}).status == 0;
+    });
+
+    ASSERT_EQ(RunTool({"import", store, dat, "--customer", "c"}).status, 0);
+    const std::string before = ReadFileBytes(store);
+    fs::permissions(store, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const ToolRun run = RunTool({"import", store, dat, "--customer", "d"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(store + "\n読み取り専用のファイルです"), std::string::npos) << run.err;
+    EXPECT_TRUE(ReadFileBytes(store) == before);
 }
