@@ -81,19 +81,47 @@ DWORD LastErrorUnless(BOOL succeeded)
     return succeeded ? 0 : ::GetLastError();
 }
 
+// Whether another program holds the file so that it cannot go: the error of
+// opening it for deletion beside every other user, 0 when it can.
+DWORD HeldByAnother(const std::wstring& path)
+{
+    const HANDLE probe = ::CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe == INVALID_HANDLE_VALUE)
+        return ::GetLastError();
+    ::CloseHandle(probe);
+    return 0;
+}
+
 // The new file takes an existing file's place with ReplaceFileW, which keeps
-// the old file's attributes, security and creation time; a new file is moved
-// into place. Should a replacement leave the old file renamed (the system's
-// ERROR_UNABLE_TO_MOVE_REPLACEMENT_2), the new one is moved into the free name.
+// the old file's security and creation time; a new file is moved into place.
+// A held file is only probed, so that no replacement is left half done while
+// it is waited for. Should a replacement leave the old file renamed (the
+// system's ERROR_UNABLE_TO_MOVE_REPLACEMENT_2), the new one is moved into the
+// free name.
 DWORD ReplaceOrMove(const std::wstring& from, const std::wstring& to, bool replacing)
 {
     if (replacing) {
+        if (const DWORD held = HeldByAnother(to))
+            return held;
         const DWORD error = LastErrorUnless(::ReplaceFileW(to.c_str(), from.c_str(), nullptr,
                                                            REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr));
         if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
             return error;
     }
     return LastErrorUnless(::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+}
+
+// The attributes the user sets on a file (hidden, system, archive, not
+// indexed) go to the new file before it takes the old one's place, whichever
+// way it does.
+void TakeAttributes(const std::wstring& from, const std::wstring& to)
+{
+    constexpr DWORD kKept =
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD old = ::GetFileAttributesW(to.c_str());
+    if (old != INVALID_FILE_ATTRIBUTES && (old & kKept) != 0)
+        ::SetFileAttributesW(from.c_str(), old & kKept);
 }
 
 // A file made read-only is not replaced (Windows would refuse the
@@ -213,6 +241,8 @@ public:
         const std::wstring from = PathFromUtf8(m_path).wstring();
         const std::wstring to = PathFromUtf8(target).wstring();
         const bool replacing = ::GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES;
+        if (replacing)
+            TakeAttributes(from, to);
         const DWORD error = RetryWhileHeld([&] { return ReplaceOrMove(from, to, replacing); }, target, m_heldWait);
         if (error != 0)
             ThrowSystemCode(replacing ? "ReplaceFileW" : "MoveFileExW", error);

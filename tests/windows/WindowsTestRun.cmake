@@ -7,6 +7,7 @@
 # WINEPATH, Qt's plugins beside Qt's DLLs, and draw offscreen with the fonts
 # of that Fonts folder.
 
+set(kvz_windows_tests_dir ${CMAKE_CURRENT_LIST_DIR})
 set(kvz_fonts_dir ${KVZ_WINEPREFIX}/drive_c/windows/Fonts)
 # The families the Linux build draws with: the interface and its fallbacks.
 set(kvz_wine_font_families IPAGothic IPAPGothic IPAMincho IPAPMincho C059 "DejaVu Sans")
@@ -16,7 +17,7 @@ list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "|" emulator)
 list(JOIN kvz_wine_font_families "|" families)
 add_test(NAME windows_prefix
   COMMAND ${CMAKE_COMMAND} "-DEMULATOR=${emulator}" -DFONTS_DIR=${kvz_fonts_dir} "-DFAMILIES=${families}"
-          -P ${CMAKE_CURRENT_LIST_DIR}/PrepareWinePrefix.cmake)
+          -P ${kvz_windows_tests_dir}/PrepareWinePrefix.cmake)
 set_tests_properties(windows_prefix PROPERTIES FIXTURES_SETUP windows_prefix LABELS windows TIMEOUT 600)
 
 # A Windows path of the emulated root (Z:) for a host folder.
@@ -56,7 +57,7 @@ function(kvz_add_windows_test_run program)
     set(arguments "--gtest_filter=-${filter}")
   endif()
   add_test(NAME ${program}
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/pty_relay.py --wineprefix ${KVZ_WINEPREFIX}
+    COMMAND ${Python3_EXECUTABLE} ${kvz_windows_tests_dir}/pty_relay.py --wineprefix ${KVZ_WINEPREFIX}
             -- ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${program}> ${arguments})
   set_tests_properties(${program} PROPERTIES LABELS windows TIMEOUT 1800 FIXTURES_REQUIRED windows_prefix
                                              ENVIRONMENT "${kvz_windows_test_environment}")
