@@ -93,12 +93,44 @@ sanitizer_tests() {
 # programs with MinGW-w64, GoogleTest built from its sources with the same
 # compiler, and the test programs run under wine64 with a Windows
 # installation of their own in build-windows/wine (see the toolchain file).
+# With Qt for Windows in the cache, then the whole program (build-windows-qt/)
+# and every test program of it, each under tests/windows/pty_relay.py (wine's
+# COM ports backed by pseudo-terminals); the tests that cannot run there are
+# listed as disabled (tests/CMakeLists.txt, kvz_not_on_windows).
 windows_tests() {
+  local started
+  started=$(date +%s)
   build build-windows --toolchain cmake/x86_64-w64-mingw32.cmake -DKVZ_QT=OFF -DKVZ_WERROR=ON \
     -DKVZ_GOOGLETEST_SOURCE=/usr/src/googletest
-  # One program at a time: two first starts in a new wine prefix race to
-  # set it up, and the loser fails before its tests run.
+  # One program at a time: the programs share one Windows installation,
+  # and tests of serial ports one pool of COM port numbers.
   ctest --test-dir build-windows --output-on-failure -j1
+  if windows_qt_prefix >/dev/null; then
+    build_windows_qt
+    ctest --test-dir build-windows-qt --output-on-failure -j1
+  else
+    echo "windows-test: Qt for Windows is not in the cache: the whole program and its tests were skipped" \
+         "(./build.sh windows-qt builds it)"
+  fi
+  echo "windows-test: $(( ($(date +%s) - started) / 60 )) min"
+}
+
+# Qt for Windows from the cache (./build.sh windows-qt); fails when it is not there.
+windows_qt_prefix() {
+  local prefix
+  prefix=$(cmake/windows-qt.sh --prefix)
+  [ -f "$prefix/.complete" ] && echo "$prefix"
+}
+
+# build-windows-qt [cmake options...] [-- targets...]: the whole program for
+# Windows with Qt from the cache, MinGW's runtime as DLLs beside it.
+build_windows_qt() {
+  local qt
+  qt=$(windows_qt_prefix)
+  build build-windows-qt --toolchain "$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/x86_64-w64-mingw32.cmake" -DKVZ_MINGW_SHARED_RUNTIME=ON \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DKVZ_WERROR=ON -DKVZ_GOOGLETEST_SOURCE=/usr/src/googletest "$@"
 }
 
 # The Debian package of the programs built in build/ (CPack's DEB generator);
