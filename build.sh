@@ -134,6 +134,7 @@ windows_package_checks() {
     local menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/ゾルテカビュー.lnk"
     local classes='HKLM\Software\Classes'
     fail() { echo "windows package: $*" >&2; exit 1; }
+    trap '"$wineserver" -k 2>/dev/null || true' EXIT
 
     # The installer and uninstaller hand their work to other processes and
     # return at once: wineserver -w waits until the prefix is idle.
@@ -158,9 +159,11 @@ windows_package_checks() {
     cp samples/sample.txt "$dir/sample.txt"
     "$wine" 'C:\Program Files\KVZView\kvztool.exe' print "Z:$dir/sample.txt" "Z:$dir/windows.pdf" >/dev/null
     build/tools/kvztool print samples/sample.txt "$dir/linux.pdf" >/dev/null
-    # The first page's header carries the day and time of printing.
-    pdftotext -layout "$dir/windows.pdf" - | grep -v '印刷日' >"$dir/windows.txt"
-    pdftotext -layout "$dir/linux.pdf" - | grep -v '印刷日' >"$dir/linux.txt"
+    # Every page's top line is the day of printing and the page number.
+    local pdf
+    for pdf in windows linux; do
+      pdftotext -layout "$dir/$pdf.pdf" - | sed -E 's|[0-9]{4}/[0-9]{2}/[0-9]{2} (\([0-9]+/[0-9]+\))|DAY \1|' >"$dir/$pdf.txt"
+    done
     diff -u "$dir/linux.txt" "$dir/windows.txt" >&2 || fail "the printed pages differ from the Linux build's"
 
     mkdir "$program/kept"
