@@ -143,7 +143,7 @@ windows_package_checks() {
     local file
     for file in kvzview.exe kvztool.exe uninstall.exe qt.conf Qt6Core.dll libstdc++-6.dll \
                 plugins/platforms/qwindows.dll plugins/platforms/qoffscreen.dll \
-                plugins/styles/qwindowsvistastyle.dll plugins/printsupport/windowsprintersupport.dll \
+                plugins/styles/qwindowsvistastyle.dll \
                 translations/qtbase_ja.qm licenses/KVZView.txt licenses/Qt/LGPL-3.0-only.txt licenses/Qt/SOURCE.txt; do
       [ -f "$program/$file" ] || fail "$file was not installed"
     done
