@@ -16,12 +16,25 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+namespace {
+
+// An installed program never keeps its files beside itself, even where it may
+// write there (root in /usr/bin, an administrator in Program Files). Linux
+// installs put it in a "bin" folder; the Windows installer leaves its
+// uninstaller beside it.
+bool IsInstalledProgramFolder(const QString& programDir)
+{
+    return QFileInfo(programDir).fileName() == QStringLiteral("bin")
+        || QFileInfo::exists(QDir(programDir).filePath(CKVZViewApp::InstallerMarker()));
+}
+
+}  // namespace
+
 QString CKVZViewApp::ResolveHomeDir(const QString& optionHome, const QString& programDir)
 {
     if (!optionHome.isEmpty())
         return QDir(optionHome).absolutePath();
-    const QFileInfo program(programDir);
-    if (program.isWritable() && program.fileName() != QStringLiteral("bin"))
+    if (QFileInfo(programDir).isWritable() && !IsInstalledProgramFolder(programDir))
         return QDir(programDir).absolutePath();
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }

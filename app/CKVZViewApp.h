@@ -26,9 +26,13 @@ public:
     ~CKVZViewApp() override;
 
     // The home folder: --home, KVZVIEW_HOME, the program folder when it is
-    // writable and not a "bin" folder (where installed programs live, even
-    // a root's writable /usr/bin), else the per-user application-data folder.
+    // writable and not where an installed program lives (a "bin" folder, even
+    // a root's writable /usr/bin, or a folder holding the Windows installer's
+    // uninstaller), else the per-user application-data folder (%APPDATA% on
+    // Windows).
     static QString ResolveHomeDir(const QString& optionHome, const QString& programDir);
+    // The file the Windows installer puts beside the programs (its uninstaller).
+    static QString InstallerMarker() { return QStringLiteral(KVZ_UNINSTALLER); }
 
     // false: the process ends (another instance runs, or the start failed).
     bool InitInstance();
