@@ -5,6 +5,8 @@
 # options; running this again resumes an interrupted build.
 #   cmake/windows-qt.sh          build (or resume) and install into the cache
 #   cmake/windows-qt.sh --prefix print the cache folder the current options use
+#   cmake/windows-qt.sh --source print the Qt source folder it is built from
+#                                (its licences and Debian's copyright file)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cache_root=${KVZ_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kvzview}
@@ -33,17 +35,17 @@ configure_options=(
 key=$( (echo "$debian_version"; printf '%s\n' "${configure_options[@]}") | sha256sum | cut -c1-12)
 prefix=$cache_root/qt-$qt_version-mingw64-$key
 
-if [ "${1:-}" = --prefix ]; then
-  echo "$prefix"
-  exit 0
-fi
+work=$cache_root/work-$key
+case "${1:-}" in
+  --prefix) echo "$prefix"; exit 0 ;;
+  --source) echo "$work/src"; exit 0 ;;
+esac
 if [ -f "$prefix/.complete" ]; then
   echo "Qt for Windows is in the cache: $prefix"
   exit 0
 fi
 
 started=$(date +%s)
-work=$cache_root/work-$key
 mkdir -p "$work"
 echo "Qt $qt_version ($debian_version) for Windows: building in $work, installing into $prefix"
 
