@@ -15,7 +15,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-urw-base35
   poppler-utils cups-daemon cups-client cups-filters-core-drivers libcups2-dev
-  g++-mingw-w64-x86-64-posix wine64 googletest ninja-build dpkg-dev xz-utils
+  g++-mingw-w64-x86-64-posix wine64 googletest ninja-build dpkg-dev xz-utils xvfb xauth
   dpkg-dev file lintian desktop-file-utils appstream shared-mime-info libfile-mimeinfo-perl librsvg2-bin
 )
 

@@ -7,6 +7,7 @@
 #include "model/DAT_measure.h"
 #include "store/CStoreFile.h"
 #include "store/ImportName.h"
+#include "support/Utf8Path.h"
 #include "tools/Command.h"
 #include "tools/CommandArgs.h"
 #include "tools/MeasureJson.h"
@@ -34,7 +35,7 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return exitUsage;
     }
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(dataPath, ec)) {
+    if (!std::filesystem::is_regular_file(PathFromUtf8(dataPath), ec)) {
         err << "kvztool import: cannot open " << dataPath << '\n';
         return exitUsage;
     }

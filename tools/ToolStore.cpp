@@ -9,6 +9,7 @@
 #include "model/FileBytes.h"
 #include "store/CStoreFile.h"
 #include "support/OpenFileRetry.h"
+#include "support/Utf8Path.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ bool ReadFileHeader(const std::string& command, const std::string& path, std::st
 bool ReadToolStore(const std::string& path, bool mayBeMissing, CStoreData& data, std::ostream& err)
 {
     std::error_code ec;
-    if (mayBeMissing && !std::filesystem::exists(path, ec))
+    if (mayBeMissing && !std::filesystem::exists(PathFromUtf8(path), ec))
         return true;
     CxFileHandle file;
     if (!OpenForCommand("store", path, file, err))
