@@ -14,10 +14,10 @@
 #include <vector>
 
 class CCompareBar;
+class CElidingLabel;
 class CKVZViewDoc;
 class CStatsTable;
 class CTrendPane;
-class QLabel;
 class QPrinter;
 class QPushButton;
 class QTabWidget;
@@ -63,7 +63,7 @@ public:
     QTabWidget* Tabs() const { return m_tabs; }
     CCompareBar* Bar() const { return m_bar; }
     CCompareGraph* Graph() const { return m_graph; }
-    QLabel* ReadoutLabel() const { return m_lblReadout; }
+    CElidingLabel* ReadoutLabel() const { return m_lblReadout; }
     CTrendPane* Trend() const { return m_trend; }
     CStatsTable* StatsTable() const { return m_table; }
     const CCompareSet& Set() const;
@@ -103,13 +103,13 @@ private:
     QTabWidget* m_tabs = nullptr;
     CCompareBar* m_bar = nullptr;
     CCompareGraph* m_graph = nullptr;
-    QLabel* m_lblReadout = nullptr;
+    CElidingLabel* m_lblReadout = nullptr;
     QPushButton* m_btnPrint = nullptr;
     QPushButton* m_btnPreview = nullptr;
     QPushButton* m_btnPdf = nullptr;
     CTrendPane* m_trend = nullptr;
     CStatsTable* m_table = nullptr;
-    QLabel* m_lblTrendReadout = nullptr;
+    CElidingLabel* m_lblTrendReadout = nullptr;
     CCompareGraphPage m_page;
     std::unique_ptr<CPageOutput> m_output;
     std::vector<CCompareSet::Entry> m_entries;  // one per row of the bar

@@ -3,8 +3,13 @@
 #include "compare/CCompareGraph.h"
 #include "compare/CCompareSet.h"
 #include "compare/CCompareWindow.h"
+#include "compare/CStatsTable.h"
+#include "compare/CTrendPane.h"
+#include "compare/CTrendPrint.h"
 #include "graphs/CTimeGraph.h"
+#include "settings/ColorRef.h"
 #include "store/CKVZViewDoc.h"
+#include "support/CElidingLabel.h"
 #include "support/CxRecordingDC.h"
 #include "tests/common/GeneratedIntervals.h"
 #include "tests/common/QtTestSupport.h"
@@ -14,14 +19,17 @@
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
-#include <QLabel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -362,6 +370,46 @@ TEST_F(CompareTest, TheFirstTabIsTheComparison)
     EXPECT_EQ(window.Tabs()->tabText(0), QStringLiteral("比較"));
     EXPECT_EQ(window.Customer(), "需要家");
     EXPECT_EQ(window.MeasName(), "第１変電室");
+}
+
+// Long readouts (four recordings, eight channels) are cut to the width the
+// window has: it keeps its size, and its print buttons stay in sight.
+TEST_F(CompareTest, LongReadoutsKeepTheWindowsSize)
+{
+    const std::vector<int> all{0, 1, 2, 3, 4, 5, 6, 7};
+    for (int month = 1; month <= 4; ++month)
+        Add("需要家", "第１変電室", Recording(CTimeEx(2024, month, 1, 9, 0, 0), 120, 10.0 * month, all));
+    Show("需要家", "第１変電室", CTimeEx(2024, 4, 1, 9, 0, 0));
+    CCompareWindow window(m_doc);
+    window.Bar()->AddButton()->click();
+    window.Bar()->AddButton()->click();
+    ASSERT_EQ(window.Set().Count(), 4);
+    window.resize(1100, 760);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // The readout's text set the window's minimum width, which widened it
+    // (to 2147 pixels) and pushed the print buttons off the screen.
+    const auto keepsItsSize = [&] {
+        const QPoint right = window.PdfButton()->mapTo(&window, QPoint(window.PdfButton()->width(), 0));
+        return window.minimumSizeHint().width() <= 1100 && window.width() == 1100 && right.x() <= window.width();
+    };
+    CCompareGraph& graph = *window.Graph();
+    const CxRect& plot = graph.m_graph.m_rcPlot;
+    const double pixels = graph.logicalDpiX() / 254.0;
+    QTest::mouseMove(&graph, QPoint(static_cast<int>((plot.left + plot.right) / 2.0 * pixels),
+                                    static_cast<int>(-(plot.top + plot.bottom) / 2.0 * pixels)));
+    QApplication::processEvents();
+    EXPECT_GT(window.ReadoutLabel()->text().size(), 300);
+    EXPECT_TRUE(keepsItsSize()) << window.minimumSizeHint().width();
+
+    window.Tabs()->setCurrentIndex(CCompareWindow::kTrendTab);
+    QApplication::processEvents();
+    CTrendPane& trend = *window.Trend();
+    trend.repaint();
+    QTest::mouseMove(&trend, QPoint(trend.ScreenX(CTimeEx(2024, 4, 1, 10, 0, 0)), trend.ScreenPlot().center().y()));
+    QApplication::processEvents();
+    EXPECT_GT(trend.Readout().size(), 150);
+    EXPECT_TRUE(keepsItsSize()) << window.minimumSizeHint().width();
 }
 
 // Pictures to look at (KVZ_PICTURES names the folder): a year-long and a
