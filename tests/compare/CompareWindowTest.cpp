@@ -412,6 +412,35 @@ TEST_F(CompareTest, LongReadoutsKeepTheWindowsSize)
     EXPECT_TRUE(keepsItsSize()) << window.minimumSizeHint().width();
 }
 
+// A chosen recording the store no longer has stays chosen, and its row says
+// so: the row and the graph name the same recording (the lists fell back to
+// the latest recording while the graph kept the removed one).
+TEST_F(CompareTest, ARecordingGoneFromTheStoreStaysChosenInItsRow)
+{
+    Add("需要家", "第１変電室", Recording(m_may, 10, 0));
+    Add("需要家", "第１変電室", Recording(m_june, 10, 100));
+    Add("需要家", "第１変電室", Recording(CTimeEx(2024, 7, 1, 9, 0, 0), 10, 200));
+    Show("需要家", "第１変電室", m_june);
+    CCompareWindow window(m_doc);
+    CCompareBar& bar = *window.Bar();
+    CMeasures& measures = m_doc.m_customers.ElementAt(0).ElementAt(0);
+    measures.RemoveAt(measures.Find(m_june));
+    window.StoreChanged();
+    ASSERT_EQ(window.Set().Count(), 2);
+    for (int row = 0; row < 2; ++row)
+        EXPECT_EQ(bar.Choice(row), window.Set().At(row).choice) << row;
+    EXPECT_TRUE(bar.MeasureCombo(0)->currentText().contains(QStringLiteral("ストアにありません")));
+    EXPECT_FALSE(bar.MeasureCombo(1)->currentText().contains(QStringLiteral("ストアにありません")));
+
+    // The whole customer gone: both rows keep theirs.
+    m_doc.m_customers.RemoveAll();
+    window.StoreChanged();
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(bar.Choice(row), window.Set().At(row).choice) << row;
+        EXPECT_TRUE(bar.CustomerCombo(row)->currentText().contains(QStringLiteral("ストアにありません"))) << row;
+    }
+}
+
 // Pictures to look at (KVZ_PICTURES names the folder): a year-long and a
 // week-long recording at a few zooms, both alignments.
 TEST_F(CompareTest, Pictures)
