@@ -138,8 +138,7 @@ void CCompareWindow::FollowPlace()
         return;
     m_strTrendPlace = m_strPlace;
     m_trend->SetPlace(Customer(), MeasName());
-    m_table->SetPlace(Customer(), MeasName());
-    m_table->SetChannels(m_trend->Channels());
+    m_table->SetPlace(Customer(), MeasName(), m_trend->Channels());
 }
 
 void CCompareWindow::SetPrinting(QPrinter& printer, CPageOutput::LogLine log)

@@ -441,6 +441,28 @@ TEST_F(CompareTest, ARecordingGoneFromTheStoreStaysChosenInItsRow)
     }
 }
 
+// No channel ticked in 推移: the statistics table, its CSV and its pages
+// stay empty (an empty channel list means every channel to the figures).
+TEST_F(CompareTest, NoChannelTickedLeavesTheStatisticsEmpty)
+{
+    Add("需要家", "第１変電室", Recording(m_may, 10, 0));
+    Add("需要家", "第１変電室", Recording(m_june, 10, 100));
+    Show("需要家", "第１変電室", m_june);
+    CCompareWindow window(m_doc);
+    window.Tabs()->setCurrentIndex(CCompareWindow::kTrendTab);
+    CStatsTable& table = *window.StatsTable();
+    ASSERT_EQ(table.Rows().size(), 4u);
+    for (int ch = 1; ch <= 2; ++ch)
+        window.Trend()->findChild<QCheckBox*>(QStringLiteral("trendCh%1").arg(ch))->setChecked(false);
+    EXPECT_TRUE(window.Trend()->Channels().empty());
+    EXPECT_TRUE(table.Rows().empty());
+    EXPECT_EQ(table.Table()->model()->rowCount(), 0);
+    EXPECT_FALSE(table.findChild<QPushButton*>(QStringLiteral("statsCsv"))->isEnabled());
+    std::string error;
+    ASSERT_TRUE(window.TrendPages().PreparePages({0, 0, 2770, -1900}, &error)) << error;
+    EXPECT_EQ(window.TrendPages().PageCount(), 1);
+}
+
 // Pictures to look at (KVZ_PICTURES names the folder): a year-long and a
 // week-long recording at a few zooms, both alignments.
 TEST_F(CompareTest, Pictures)
