@@ -496,8 +496,8 @@ QString CTrendPane::ReadoutAt(int day) const
     for (int ch : m_channels) {
         if (!d.Has(ch - 1))
             continue;
-        text += FormatText("  CH%d %s〜%s", ch, FixedText("%.0f", d.m_dMin[ch - 1]).c_str(),
-                           FixedText("%.0f", d.m_dMax[ch - 1]).c_str());
+        text += FormatText("  CH%d %s〜%s", ch, RoundedValueText(d.m_dMin[ch - 1]).c_str(),
+                           RoundedValueText(d.m_dMax[ch - 1]).c_str());
         if (d.HasMean(ch - 1))
             text += " 平均 " + FixedText("%.2f", d.Mean(ch - 1));
     }

@@ -125,6 +125,18 @@ TEST_F(TrendPane, HoverReadsTheDayUnderThePointer)
     EXPECT_TRUE(pane->Readout().isEmpty());
 }
 
+// A day whose values read OVER reads "OVER" under the pointer, as the
+// statistics table has it, never the raw value.
+TEST_F(TrendPane, ReadoutReadsOverAsTheTableDoes)
+{
+    CStoreData store;
+    FilePlace(store, {HandWorkedRecording()});
+    Show(store);
+    pane->repaint();
+    QTest::mouseMove(pane.get(), QPoint(pane->ScreenX(CTimeEx(2024, 8, 17, 12, 0, 0)), pane->ScreenPlot().center().y()));
+    EXPECT_EQ(pane->Readout().toStdString(), "2024/08/17  CH1 10〜30 平均 20.00  CH2 5〜OVER 平均 6.00");
+}
+
 // A recording without an enabled channel has nothing to draw or choose.
 TEST_F(TrendPane, NoEnabledChannel)
 {
