@@ -517,13 +517,16 @@ void CTrendPane::mouseMoveEvent(QMouseEvent* event)
 // the window's start where it can.
 void CTrendPane::wheelEvent(QWheelEvent* event)
 {
-    const int notch = event->angleDelta().y();
-    if (!m_graph.HasData() || notch == 0)
+    if (!m_graph.HasData() || event->angleDelta().y() == 0)
         return;
-    m_graph.m_nZoomPos = m_graph.ZoomPosScaledBy(notch > 0 ? 0.75 : 4.0 / 3.0);
+    event->accept();
+    const int notches = m_notches.Add(event->angleDelta().y());
+    if (notches == 0)
+        return;
+    for (int i = 0; i < std::abs(notches); ++i)
+        m_graph.m_nZoomPos = m_graph.ZoomPosScaledBy(notches > 0 ? 0.75 : 4.0 / 3.0);
     m_graph.ApplyZoom();
     UpdateBar();
     m_graph.FollowScrollBar(m_bar->value());
     Invalidate();
-    event->accept();
 }

@@ -14,6 +14,7 @@
 #include "model/CMeasure.h"
 #include "model/CTimeEx.h"
 #include "support/CxRect.h"
+#include "support/CxWheelNotches.h"
 
 class CStoreData;
 class CxDC;
@@ -122,6 +123,7 @@ private:
     QWidget* m_chooser = nullptr;
     QCheckBox* m_checks[8] = {};
     QScrollBar* m_bar = nullptr;
+    CxWheelNotches m_notches;
     QImage m_picture;
     bool m_bCacheValid = false;
     std::vector<QRect> m_spanBars;

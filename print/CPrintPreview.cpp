@@ -165,9 +165,7 @@ void CPrintPreview::keyPressEvent(QKeyEvent* event)
 
 void CPrintPreview::wheelEvent(QWheelEvent* event)
 {
-    const int amount = event->angleDelta().y();
-    if (amount != 0)
-        ShowPage(m_nPage + (amount > 0 ? -1 : 1));
+    ShowPage(m_nPage - m_notches.Add(event->angleDelta().y()));
     event->accept();
 }
 

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <functional>
 
+#include "support/CxWheelNotches.h"
+
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -44,6 +46,7 @@ private:
     QSizeF m_paper;
     PageDrawer m_draw;
     Reprint m_reprint;
+    CxWheelNotches m_notches;
     CPageView* m_view;
     QSpinBox* m_spPage;
     QLabel* m_stCount;
