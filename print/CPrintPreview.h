@@ -35,11 +35,15 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class CPageView;
     void OnPrint();
     void UpdateControls();
+    // A page key turns the page (true); the arrows left and right only when
+    // they are not moving a cursor through the page number.
+    bool TurnPage(int key, bool sideways);
 
     int m_nPages;
     int m_nPage = 1;
