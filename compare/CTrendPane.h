@@ -36,6 +36,8 @@ class CTrendPane : public QWidget {
     Q_OBJECT
 public:
     static constexpr const char* kTitle = "推移";
+    // The legend's last words: what the band and the line are.
+    static constexpr const char* kLegendNote = "帯：日ごとの最小〜最大　線：日ごとの平均（mA）";
 
     // store: the customers and the line colours; cache: the document's daily
     // summaries, kept for the run. Both outlive the pane.
@@ -103,6 +105,7 @@ private:
     // plot are kept in device pixels for the pointer.
     void DrawTrend(CxDC& dc, const CxRect& area, bool paper);
     int DrawHeader(CxDC& dc, const CxRect& area, bool paper) const;
+    int DrawLegend(CxDC& dc, const CxRect& row, bool paper) const;
     void DrawSpans(CxDC& dc, const CxRect& strip, bool keep);
     void DrawDays(CxDC& dc);
     int DayAt(int widgetX) const;
