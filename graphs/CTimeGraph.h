@@ -126,5 +126,6 @@ private:
     std::vector<int32_t> DrawDateRow(int32_t windowSec);
     void DrawTicks(const std::vector<int32_t>& ticks);
     void DrawMinuteRow(int32_t windowSec, double xs);
+    int DrawMinuteLabel(int minute, int x);
     CxSegment MinuteTick(int x) const;
 };
