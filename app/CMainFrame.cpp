@@ -622,11 +622,15 @@ void CMainFrame::MergeStoreFile(const QString& path)
     if (!CStoreFile::Read(path.toStdString(), file))
         return;
     const CMergeCounts counts = MergeCustomers(m_doc.m_customers, file.m_customers);
-    if (counts.AddedAnything()) {
-        static_cast<void>(m_doc.CommitStore());  // a failed save was reported; the data stays in memory
-        RefreshDialogBar();
-        UpdateCommandStates();
+    if (!counts.AddedAnything()) {
+        MessageBoxes::ShowInformation(
+            this, QStringLiteral("新しいデータはありませんでした\n既にあるため取り込まなかった測定：%1 件")
+                      .arg(counts.skippedMeasures));
+        return;
     }
+    static_cast<void>(m_doc.CommitStore());  // a failed save was reported; the data stays in memory
+    RefreshDialogBar();
+    UpdateCommandStates();
     MessageBoxes::ShowInformation(
         this, QStringLiteral("データを取り込みました\n追加した需要家：%1 件\n追加した測定名称：%2 件\n"
                              "追加した測定：%3 件\n既にあるため取り込まなかった測定：%4 件")
