@@ -94,10 +94,10 @@ void CCompareGraph::LoadTimeRange()
     m_graph.m_labels = elapsed ? CTimeGraph::TimeLabels::Elapsed : CTimeGraph::TimeLabels::Clock;
     m_graph.m_nElapsedOriginSec = m_set.OriginSec();
     m_graph.m_strAxisCaption = elapsed ? "経過時間" : "時刻";
-    int32_t first = 0;
-    int32_t last = 0;
+    int64_t first = 0;
+    int64_t last = 0;
     const bool any = m_set.Span(first, last);
-    const auto at = [](int32_t seconds) { return CTimeGraph::Epoch() + CTimeSpanEx::FromSeconds(seconds); };
+    const auto at = [](int64_t seconds) { return CTimeGraph::Epoch() + CTimeSpanEx::FromSeconds(seconds); };
     m_graph.LoadTimeRange(any, at(first), at(last));
 }
 

@@ -192,9 +192,9 @@ int CTimeGraph::Trunc(double v)
     return std::isnan(v) ? 0 : static_cast<int>(std::clamp(v, -kCoordLimit, kCoordLimit));
 }
 
-int CTimeGraph::XOfSeconds(int32_t seconds) const
+int CTimeGraph::XOfSeconds(int64_t seconds) const
 {
-    return m_rcPlot.left + Trunc(static_cast<double>(int64_t{seconds} - m_nFromSec) * m_dXScale);
+    return m_rcPlot.left + Trunc(static_cast<double>(seconds - m_nFromSec) * m_dXScale);
 }
 
 int CTimeGraph::Y(double value) const

@@ -84,7 +84,7 @@ public:
 
     // The mapping of the drawing in progress.
     int X(const CTimeEx& t) const { return XOfSeconds(TimeToSeconds(t)); }
-    int XOfSeconds(int32_t seconds) const;
+    int XOfSeconds(int64_t seconds) const;
     int Y(double value) const;
     int32_t WindowSeconds() const;
     // A logical coordinate truncated toward zero, kept inside a range the

@@ -463,6 +463,24 @@ TEST_F(CompareTest, NoChannelTickedLeavesTheStatisticsEmpty)
     EXPECT_EQ(window.TrendPages().PageCount(), 1);
 }
 
+// Recordings 68 years apart still lie on one axis: their offsets and the
+// axis are worked out in 64 bits (the earlier one's last rows, moved onto the
+// later one's start, lie past what 32 bits of seconds hold).
+TEST_F(CompareTest, RecordingsFarApartShareTheAxis)
+{
+    const CTimeEx late(2080, 1, 18, 9, 0, 0);
+    const CTimeEx early(2012, 1, 5, 9, 0, 0);
+    Add("需要家", "第１変電室", Recording(early, 3 * 24 * 60, 0));
+    Add("需要家", "第１変電室", Recording(late, 60, 0));
+    Show("需要家", "第１変電室", late);
+    CCompareWindow window(m_doc);
+    const CCompareSet& set = window.Set();
+    ASSERT_EQ(set.Count(), 2);
+    EXPECT_EQ(set.OffsetSec(1), int64_t{CTimeGraph::TimeToSeconds(late)} - CTimeGraph::TimeToSeconds(early));
+    ASSERT_TRUE(window.Graph()->m_graph.HasData());
+    EXPECT_EQ(window.Graph()->m_graph.m_tmLast, late + CTimeSpanEx::FromSeconds(3 * 86400));
+}
+
 // Pictures to look at (KVZ_PICTURES names the folder): a year-long and a
 // week-long recording at a few zooms, both alignments.
 TEST_F(CompareTest, Pictures)
