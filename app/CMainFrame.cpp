@@ -329,10 +329,13 @@ void CMainFrame::ConnectGraph(CGraphPane* graph)
         else
             statusBar()->showMessage(text);
     });
-    connect(graph, &CGraphPane::Notice, this, [this](const QString& text) {
-        AppLog().WriteLine(text.toStdString());
-        MessageBoxes::ShowError(this, text);
-    });
+    connect(graph, &CGraphPane::Notice, this, [this](const QString& text) { ShowNotice(this, text); });
+}
+
+void CMainFrame::ShowNotice(QWidget* over, const QString& text)
+{
+    AppLog().WriteLine(text.toStdString());
+    MessageBoxes::ShowError(over, text);
 }
 
 void CMainFrame::CreateShortcuts()
@@ -526,6 +529,8 @@ void CMainFrame::OnCompare()
         m_compareWindow->setAttribute(Qt::WA_DeleteOnClose);
         m_compareWindow->SetPrinting(Printer(), [](const std::string& line) { AppLog().Write(line, true, true); });
         connect(m_compareWindow, &CCompareWindow::ShowRequested, this, &CMainFrame::ShowMeasurement);
+        connect(m_compareWindow, &CCompareWindow::Notice, this,
+                [this](const QString& text) { ShowNotice(m_compareWindow, text); });
     }
     m_compareWindow->show();
     m_compareWindow->raise();

@@ -98,6 +98,8 @@ private:
     void CreateStatusBar();
     void CreateSplitter();
     void ConnectGraph(CGraphPane* graph);
+    // A window's notice shown over it and written to the application log.
+    void ShowNotice(QWidget* over, const QString& text);
     void CreateShortcuts();
     void ApplySavedPlacement();
     void UpdateCommandStates();

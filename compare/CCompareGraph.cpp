@@ -101,6 +101,13 @@ void CCompareGraph::LoadTimeRange()
     m_graph.LoadTimeRange(any, at(first), at(last));
 }
 
+void CCompareGraph::OnShowMeasure()
+{
+    const auto early = [](const CCompareSet::Entry& e) { return CTimeGraph::HasTimeBeforeEpoch(*e.measure); };
+    if (std::any_of(m_set.Entries().begin(), m_set.Entries().end(), early))
+        PostNotice(QString::fromUtf8(CTimeGraph::kEpochMessage));
+}
+
 void CCompareGraph::DrawHeader()
 {
     CxDC& dc = DC();

@@ -47,6 +47,8 @@ public:
 
 protected:
     void LoadTimeRange() override;
+    // Rows before the graph's epoch are placed at it: Notice says so.
+    void OnShowMeasure() override;
     void DrawHeader() override;
     void DrawData() override;
 

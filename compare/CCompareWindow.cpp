@@ -50,6 +50,7 @@ CCompareWindow::CCompareWindow(CKVZViewDoc& doc, QWidget* parent)
     connect(this, &CCompareWindow::PlaceChanged, this, &CCompareWindow::FollowPlace);
 
     connect(m_graph, &CCompareGraph::StatusText, m_lblReadout, &CElidingLabel::setText);
+    connect(m_graph, &CCompareGraph::Notice, this, &CCompareWindow::TellOnce);
     connect(m_bar, &CCompareBar::RowChosen, this, &CCompareWindow::OnRowChosen);
     connect(m_bar, &CCompareBar::AddRequested, this, &CCompareWindow::OnAddRow);
     connect(m_bar, &CCompareBar::RemoveRequested, this, &CCompareWindow::OnRemoveRow);
@@ -96,6 +97,7 @@ QWidget* CCompareWindow::MakeTrendTab()
     layout->addWidget(split, 1);
     layout->addWidget(m_lblTrendReadout);
     connect(m_trend, &CTrendPane::StatusText, m_lblTrendReadout, &CElidingLabel::setText);
+    connect(m_trend, &CTrendPane::Notice, this, &CCompareWindow::TellOnce);
     connect(m_trend, &CTrendPane::ChannelsChosen, this, [this] { m_table->SetChannels(m_trend->Channels()); });
     connect(m_trend, &CTrendPane::RecordingChosen, this,
             [this](const QString& customer, const QString& name, const CTimeEx& start) {
@@ -247,6 +249,14 @@ void CCompareWindow::StoreChanged()
     m_bar->Refill();
     m_strTrendPlace.clear();
     FollowPlace();
+}
+
+void CCompareWindow::TellOnce(const QString& text)
+{
+    if (m_told.contains(text))
+        return;
+    m_told.append(text);
+    emit Notice(text);
 }
 
 void CCompareWindow::RequestShow(const std::string& customer, const std::string& measName, const CTimeEx& start)

@@ -7,6 +7,7 @@
 #include "print/CPageOutput.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -83,6 +84,9 @@ signals:
     void PlaceChanged(const QString& customer, const QString& measName);
     // Connected by the main window to its 表示 of that recording.
     void ShowRequested(const QString& customer, const QString& measName, const CTimeEx& start);
+    // A message for the user, each at most once while the window is open
+    // (the main window shows and logs it).
+    void Notice(const QString& text);
 
 private:
     void OnRowChosen(int row);
@@ -98,6 +102,7 @@ private:
     QWidget* MakePrintButtons();
     // The trend and its table follow the first row's place while 推移 is in front.
     void FollowPlace();
+    void TellOnce(const QString& text);
 
     CKVZViewDoc& m_doc;
     QTabWidget* m_tabs = nullptr;
@@ -115,5 +120,6 @@ private:
     std::vector<CCompareSet::Entry> m_entries;  // one per row of the bar
     std::string m_strPlace;
     std::string m_strTrendPlace;  // what the trend shows ("" when it is to be laid out)
+    QStringList m_told;           // the notices given so far
     CTrendPrint m_trendPages;
 };

@@ -99,6 +99,10 @@ void CTrendPane::SetPlace(const std::string& customer, const std::string& name)
             m_recordings.push_back(std::move(r));
         }
     }
+    const auto early = [](const Recording& r) { return CTimeGraph::HasTimeBeforeEpoch(*r.measure); };
+    if (std::any_of(m_recordings.begin(), m_recordings.end(), early))
+        QMetaObject::invokeMethod(
+            this, [this] { emit Notice(QString::fromUtf8(CTimeGraph::kEpochMessage)); }, Qt::QueuedConnection);
     LoadSummaries();
     std::erase_if(m_channels, [this](int ch) { return !m_used[ch - 1]; });
     if (m_channels.empty()) {

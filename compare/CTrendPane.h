@@ -76,6 +76,8 @@ signals:
     void ChannelsChosen();
     // The readout changed (the status bar shows it).
     void StatusText(const QString& text);
+    // A message for the user (rows before the graphs' epoch), posted.
+    void Notice(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -127,6 +127,11 @@ void CGraphPane::InvalidateAll()
     update();
 }
 
+void CGraphPane::PostNotice(const QString& text)
+{
+    QMetaObject::invokeMethod(this, [this, text] { emit Notice(text); }, Qt::QueuedConnection);
+}
+
 void CGraphPane::OnBarAction(QScrollBar* bar, int action)
 {
     switch (action) {

@@ -89,6 +89,17 @@ bool CTimeGraph::IsBeforeEpoch(const CTimeEx& t)
     return t.m_dt < Epoch().m_dt && t < Epoch();
 }
 
+// Rows are in time order; triggers are checked whole (recoveries are in
+// record order).
+bool CTimeGraph::HasTimeBeforeEpoch(const CMeasure& measure)
+{
+    if (measure.m_intervals.GetSize() > 0 && IsBeforeEpoch(measure.m_intervals.GetAt(0).m_tm))
+        return true;
+    return std::any_of(measure.m_triggers.begin(), measure.m_triggers.end(), [](const CTrigger& trigger) {
+        return IsBeforeEpoch(trigger.m_tmOccur) || IsBeforeEpoch(trigger.m_tmRecover);
+    });
+}
+
 int32_t CTimeGraph::TimeToSeconds(const CTimeEx& t)
 {
     if (IsBeforeEpoch(t))

@@ -1,4 +1,5 @@
 #pragma once
+#include "model/CMeasure.h"
 #include "model/CTimeEx.h"
 #include "support/CxDC.h"
 #include "support/XGDI.h"
@@ -27,6 +28,10 @@ public:
     static int32_t TimeToSeconds(const CTimeEx& t);
     static bool IsBeforeEpoch(const CTimeEx& t);
     static const CTimeEx& Epoch();
+    // Whether any row or trigger time of the measurement lies before the
+    // epoch (a recorder whose clock was reset), and what the user is told.
+    static bool HasTimeBeforeEpoch(const CMeasure& measure);
+    static constexpr const char* kEpochMessage = "このソフトが処理できる時間範囲より過去の時間が処理されました";
 
     // Seconds between time-axis ticks for a window of w seconds.
     static int32_t TickStep(int32_t w);

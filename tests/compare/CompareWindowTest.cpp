@@ -481,6 +481,40 @@ TEST_F(CompareTest, RecordingsFarApartShareTheAxis)
     EXPECT_EQ(window.Graph()->m_graph.m_tmLast, late + CTimeSpanEx::FromSeconds(3 * 86400));
 }
 
+// Rows before the graphs' epoch (a recorder whose clock was reset) are
+// placed at it, and the window says so as the main graphs do: once, not
+// again for the other alignment or the tab 推移; a place whose early
+// recording is not chosen says so when 推移 shows it.
+TEST_F(CompareTest, TimesBeforeTheEpochAreNoticedOncePerWindow)
+{
+    const CTimeEx reset(2011, 12, 31, 23, 0, 0);
+    Add("需要家", "第１変電室", Recording(reset, 120, 0));
+    Add("需要家", "第１変電室", Recording(m_may, 10, 0));
+    Add("需要家", "第１変電室", Recording(m_june, 10, 0));
+    const QString epoch = QStringLiteral("このソフトが処理できる時間範囲より過去の時間が処理されました");
+    {
+        Show("需要家", "第１変電室", reset);
+        CCompareWindow window(m_doc);
+        QSignalSpy notices(&window, &CCompareWindow::Notice);
+        QApplication::processEvents();
+        ASSERT_EQ(notices.count(), 1);
+        EXPECT_EQ(notices[0][0].toString(), epoch);
+        window.Bar()->TimeOfDayButton()->click();
+        window.Tabs()->setCurrentIndex(CCompareWindow::kTrendTab);
+        QApplication::processEvents();
+        EXPECT_EQ(notices.count(), 1);
+    }
+    Show("需要家", "第１変電室", m_june);
+    CCompareWindow window(m_doc);
+    QSignalSpy notices(&window, &CCompareWindow::Notice);
+    QApplication::processEvents();
+    EXPECT_EQ(notices.count(), 0);
+    window.Tabs()->setCurrentIndex(CCompareWindow::kTrendTab);
+    QApplication::processEvents();
+    ASSERT_EQ(notices.count(), 1);
+    EXPECT_EQ(notices[0][0].toString(), epoch);
+}
+
 // Pictures to look at (KVZ_PICTURES names the folder): a year-long and a
 // week-long recording at a few zooms, both alignments.
 TEST_F(CompareTest, Pictures)
