@@ -17,6 +17,7 @@ class QString;
 namespace PageJob {
 
 inline constexpr const char* kPrintFailed = "印刷できませんでした。";
+inline constexpr const char* kNoPages = "印刷するページがありません。";
 
 // How a job ended: all its pages produced, cancelled (by the progress or
 // before the first page), or failed (message in *error).
@@ -30,7 +31,8 @@ struct Hooks {
     std::function<bool(int done, int total)> progress;
 };
 
-// The source laid out for a device's printable area, the device left unopened.
+// The source laid out for a device's printable area, the device left
+// unopened; false (message in *error) when it refuses or has no page.
 bool Prepare(IPageSource& source, const QPaintDevice& device, std::string* error);
 
 // Pages first .. last (0: to the end) of the source on the device.

@@ -156,6 +156,24 @@ TEST_F(PageSourceTest, PreviewShowsTheSourcesPagesOrItsRefusal)
     EXPECT_EQ(source.m_drawn.back(), 3);
 }
 
+// A source without pages is refused before anything is opened or written
+// (it drew "page 0" on a one-page PDF).
+TEST_F(PageSourceTest, AJobWithoutPagesIsRefused)
+{
+    NumberedPages source(0);
+    std::string error;
+    const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    EXPECT_EQ(PageJob::PrintToPdf(source, Path("none.pdf"), a4, {}, &error), PageJob::Outcome::Failed);
+    EXPECT_EQ(error, PageJob::kNoPages);
+    EXPECT_TRUE(source.m_drawn.empty());
+    EXPECT_FALSE(QFile::exists(Path("none.pdf")));
+    MessageAnswer answer(QMessageBox::Ok);
+    ModalWatch<CPrintPreview> preview([](CPrintPreview* dlg) { dlg->reject(); });
+    m_output.Preview(source);
+    EXPECT_EQ(answer.Text(), QString::fromUtf8(PageJob::kNoPages));
+    EXPECT_FALSE(preview.Seen());
+}
+
 // The preview opens with the focus on the page; the page keys turn the pages
 // from there and from the page-number box alike (where PageUp and PageDown
 // stepped ten pages and the arrows ran the wrong way), and a number typed in
