@@ -105,6 +105,7 @@ void CGraphPane::Reload()
     OnShowMeasure();
     m_input.Reset();
     InvalidateAll();
+    m_input.WindowChanged();
 }
 
 void CGraphPane::ResetBars()

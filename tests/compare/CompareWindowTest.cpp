@@ -515,13 +515,26 @@ TEST_F(CompareTest, TimesBeforeTheEpochAreNoticedOncePerWindow)
     EXPECT_EQ(notices[0][0].toString(), epoch);
 }
 
-// Pictures to look at (KVZ_PICTURES names the folder): a year-long and a
-// week-long recording at a few zooms, both alignments.
+// Pixels of a colour in an image.
+int PixelsOf(const QImage& image, const QColor& colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == colour;
+    }
+    return count;
+}
+
+// The window as it is shown at a few zooms, both alignments and the tab
+// 推移, each picture checked for what it must show, and kept to look at
+// (in KVZ_PICTURES when set, else under the build folder): a year-long and
+// a week-long recording.
 TEST_F(CompareTest, Pictures)
 {
-    const QString folder = qEnvironmentVariable("KVZ_PICTURES");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "KVZ_PICTURES not set";
+    const QString folder = qEnvironmentVariableIsSet("KVZ_PICTURES")
+                               ? qEnvironmentVariable("KVZ_PICTURES")
+                               : QStringLiteral(KVZ_BINARY_DIR "/pictures");
     QDir().mkpath(folder);
     CMeasure before;
     FillGeneratedIntervals(before.m_intervals, 10 * 24 * 60, {0, 0, 0}, 3);
@@ -554,12 +567,27 @@ TEST_F(CompareTest, Pictures)
     CCompareWindow window(m_doc);
     window.resize(1200, 800);
     window.show();
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Each picture is saved, and the window keeps its size in all of them.
     const auto grab = [&](const char* name) {
-        window.grab().save(folder + QStringLiteral("/") + QString::fromUtf8(name) + QStringLiteral(".png"));
+        QApplication::processEvents();
+        const QImage image = window.grab().toImage();
+        EXPECT_TRUE(image.save(folder + QStringLiteral("/") + QString::fromUtf8(name) + QStringLiteral(".png")));
+        EXPECT_EQ(window.size(), QSize(1200, 800)) << name;
+        return image;
+    };
+    CCompareGraph& graph = *window.Graph();
+    // The graph's texts as they are drawn now.
+    const auto texts = [&] {
+        CxRecordingDC dc;
+        const CxRect plot = graph.m_graph.m_rcPlot;
+        graph.DrawGraph(dc, plot.left, plot.top, plot.right, plot.bottom);
+        std::string all;
+        for (const CxDrawRecord& r : dc.Records())
+            all += r.kind == CxDrawRecord::Kind::Text ? r.text + "\n" : "";
+        return all;
     };
     // The pointer two thirds across the plot: hairline and readout.
-    CCompareGraph& graph = *window.Graph();
     const CxRect& plot = graph.m_graph.m_rcPlot;
     const double pixels = graph.logicalDpiX() / 254.0;
     const QPointF pointer((plot.left + (plot.right - plot.left) * 2.0 / 3) * pixels,
@@ -567,24 +595,54 @@ TEST_F(CompareTest, Pictures)
     QMouseEvent move(QEvent::MouseMove, pointer, graph.mapToGlobal(pointer), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(&graph, &move);
-    QApplication::processEvents();
-    grab("compare-elapsed");
+    const QImage elapsed = grab("compare-elapsed");
+    const QString readout = window.ReadoutLabel()->text();
+    // Two thirds into ten days: each recording's row six days and 16 hours in.
+    const QRegularExpression rows(QStringLiteral("^経過 6日 \\d\\d:\\d\\d:\\d\\d   ① 2014/07/26 \\d\\d:\\d\\d CH1 \\d+ CH3 \\d+"
+                                                 "   ② 2014/01/07 \\d\\d:\\d\\d CH1 \\d+ CH3 \\d+$"));
+    EXPECT_TRUE(rows.match(readout).hasMatch()) << readout.toStdString();
+    // Ten days of minutes per column: each recording's band and line.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_GT(PixelsOf(elapsed, CCompareGraph::BandColour(i)), 1000) << i;
+        EXPECT_GT(PixelsOf(elapsed, CCompareGraph::MeasureColour(i)), 300) << i;
+    }
+    EXPECT_NE(texts().find("9日"), std::string::npos);
+
     CGraphPane& pane = *window.Graph();
+    const int32_t whole = pane.m_graph.WindowSeconds();
     for (int i = 0; i < 8; ++i)
         pane.OnHScroll(CGraphPane::kThumbPosition, pane.m_graph.ZoomPosScaledBy(0.5), pane.ZoomBar());
     grab("compare-elapsed-zoomed");
+    EXPECT_NEAR(pane.m_graph.WindowSeconds(), whole / 256.0, whole / 256.0 * 0.05);
     for (int i = 0; i < 4; ++i)
         pane.OnHScroll(CGraphPane::kThumbPosition, pane.m_graph.ZoomPosScaledBy(0.5), pane.ZoomBar());
     grab("compare-elapsed-hours");
+    // An hour and a half: the minute row and "0日 0時" at its start.
+    EXPECT_LT(pane.m_graph.WindowSeconds(), 2 * 3600);
+    EXPECT_NE(texts().find("0日 0時"), std::string::npos) << texts();
+    EXPECT_NE(texts().find("分"), std::string::npos);
+
     window.Bar()->TimeOfDayButton()->click();
-    QApplication::processEvents();
     grab("compare-time-of-day");
+    const std::string clock = texts();
+    EXPECT_NE(clock.find("横軸：時刻（各測定の初日を重ねて）"), std::string::npos);
+    EXPECT_NE(clock.find("7月20日 1時"), std::string::npos) << clock;
+    // The readout follows the new axis at once (it kept the elapsed time).
+    EXPECT_TRUE(window.ReadoutLabel()->text().startsWith(QStringLiteral("2014/07/2")))
+        << window.ReadoutLabel()->text().toStdString();
     for (int i = 0; i < 6; ++i)
         pane.OnHScroll(CGraphPane::kThumbPosition, pane.m_graph.ZoomPosScaledBy(0.5), pane.ZoomBar());
     grab("compare-time-of-day-zoomed");
+    EXPECT_NE(texts().find("7月20日"), std::string::npos);
+
     window.Tabs()->setCurrentIndex(CCompareWindow::kTrendTab);
-    QApplication::processEvents();
-    grab("compare-trend-tab");
+    const QImage trend = grab("compare-trend-tab");
+    EXPECT_EQ(window.Trend()->RecordingCount(), 2);
+    EXPECT_EQ(window.StatsTable()->Rows().size(), 4u);
+    ASSERT_EQ(window.Trend()->SpanBars().size(), 2u);
+    for (const QRect& bar : window.Trend()->SpanBars())
+        EXPECT_FALSE(bar.isEmpty());
+    EXPECT_GT(PixelsOf(trend, ColorFromRef(m_doc.m_crLine[0])), 20);
 
     // Half a year at 15 minutes beside the ten days: the axis in day numbers.
     CMeasure halfYear;
@@ -596,8 +654,13 @@ TEST_F(CompareTest, Pictures)
     CCompareWindow months(m_doc);
     months.resize(1200, 800);
     months.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&months));
     QApplication::processEvents();
-    months.grab().save(folder + QStringLiteral("/compare-months.png"));
+    EXPECT_TRUE(months.grab().save(folder + QStringLiteral("/compare-months.png")));
+    CxRecordingDC dc;
+    const CxRect monthsPlot = months.Graph()->m_graph.m_rcPlot;
+    months.Graph()->DrawGraph(dc, monthsPlot.left, monthsPlot.top, monthsPlot.right, monthsPlot.bottom);
+    EXPECT_FALSE(dc.FindText("100日").empty());
 }
 
 } // namespace
