@@ -22,7 +22,7 @@ constexpr const char* kAttributes[] = {"printer-is-accepting-jobs", "printer-sta
 // reason given: its own English words, no reason of the printer's.
 bool IsStockMessage(std::string_view text)
 {
-    return text == "Rejecting Jobs." || text == "Paused" || text == "Reason Unknown";
+    return text == "Rejecting Jobs." || text == "Rejecting Jobs" || text == "Paused" || text == "Reason Unknown";
 }
 
 IppPtr AskQueue(const std::string& queue)
