@@ -128,7 +128,9 @@ windows_package_checks() {
   trap "rm -rf '$dir'" RETURN
   (
     set -euo pipefail
-    export WINEPREFIX=$dir/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+    # Wine names files in the locale's character set: the Start menu entry
+    # ゾルテカビュー.lnk needs UTF-8, whatever the caller's locale.
+    export WINEPREFIX=$dir/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= LANG=C.UTF-8
     local wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver
     local program="$WINEPREFIX/drive_c/Program Files/KVZView"
     local menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/ゾルテカビュー.lnk"
