@@ -42,7 +42,9 @@ QString CKVZViewApp::ResolveHomeDir(const QString& optionHome, const QString& pr
 CKVZViewApp::CKVZViewApp(CAppOptions options) : m_options(std::move(options))
 {
     m_previousReporter = SetErrorReporter(m_options.reporter ? m_options.reporter : &m_messageBoxes);
+    m_previousWaits = SetWaitIndicator(&m_waitProgress);
     connect(&m_signals, &CSignalRelay::TerminationRequested, this, &CKVZViewApp::OnTerminationRequested);
+    connect(&m_signals, &CSignalRelay::EndNow, this, &CKVZViewApp::OnEndNow);
 }
 
 CKVZViewApp::~CKVZViewApp()
@@ -51,6 +53,7 @@ CKVZViewApp::~CKVZViewApp()
     m_doc.reset();
     if (m_previousFolderKeeper)
         CFileFolders::Shared().SetKeeper(*m_previousFolderKeeper);
+    SetWaitIndicator(m_previousWaits);
     SetErrorReporter(m_previousReporter);
 }
 
@@ -137,8 +140,9 @@ void CKVZViewApp::ConfigureLog()
 
 void CKVZViewApp::ExitInstance()
 {
-    if (m_bStarting)
+    if (m_bStarting || m_bExited)
         return;
+    m_bExited = true;
     const CAppSettings& settings = AppSettings();
     settings.WriteRunningNum(CAppSettings::kRunningNumClean);
     settings.WritePlacement();
@@ -157,4 +161,13 @@ void CKVZViewApp::OnTerminationRequested()
     if (m_frame && m_frame->isVisible())
         m_frame->close();
     QCoreApplication::quit();
+}
+
+// The process ends when this returns, without going back to the event loop:
+// the window closes now (which saves the store) and the exit is recorded.
+void CKVZViewApp::OnEndNow()
+{
+    if (m_frame && m_frame->isVisible())
+        m_frame->close();
+    ExitInstance();
 }

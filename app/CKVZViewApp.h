@@ -3,6 +3,7 @@
 #include "app/CMessageBoxReporter.h"
 #include "app/CSignalRelay.h"
 #include "support/CFileFolders.h"
+#include "support/CxWaitProgress.h"
 
 #include <QObject>
 #include <QString>
@@ -35,6 +36,7 @@ public:
 
     // false: the process ends (another instance runs, or the start failed).
     bool InitInstance();
+    // Records a completed run in the profile, once; nothing after a failed start.
     void ExitInstance();
 
     CKVZViewDoc* Document() const { return m_doc.get(); }
@@ -48,10 +50,13 @@ private:
     void BecomeRunningInstance();
     void ConfigureLog();
     void OnTerminationRequested();
+    void OnEndNow();
 
     CAppOptions m_options;
     CMessageBoxReporter m_messageBoxes;
     IErrorReporter* m_previousReporter = nullptr;
+    CxWaitProgress m_waitProgress;
+    IWaitIndicator* m_previousWaits = nullptr;
     std::optional<CFileFolders::IKeeper*> m_previousFolderKeeper;  // set once the profile keeps the folders
     CSignalRelay m_signals;
     std::unique_ptr<CSingleInstance> m_instance;
@@ -59,4 +64,5 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     bool m_bStarting = true;  // until the start has completed
     bool m_bTerminateAfterStart = false;
+    bool m_bExited = false;
 };

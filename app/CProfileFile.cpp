@@ -1,7 +1,8 @@
 #include "app/CProfileFile.h"
 
+#include "support/CxSaveFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <cstdint>
@@ -87,7 +88,7 @@ QString Unquoted(QString value)
 
 bool WriteLines(const QString& path, const ProfileLines& profile)
 {
-    QSaveFile file(path);
+    CxSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QString text = profile.lines.join(profile.eol);

@@ -1,6 +1,7 @@
 #include "intake/CReceiveWorker.h"
 
 #include "intake/CxComPort.h"
+#include "intake/RecordLineReader.h"
 #include "intake/RecordParser.h"
 #include "model/AsciiText.h"
 #include "model/CMeasures.h"
@@ -178,11 +179,14 @@ void CReceiveWorker::ReadFile()
         std::string* line = reader.ReadLine();
         if (!line)
             break;
-        done += line->size() + 1;
+        done += reader.GetLineLength() + 1;
         const int now = static_cast<int>(std::min<std::uintmax_t>(done * 1000 / total, 1000));
         if (now != permille)
             m_listener.Progress(permille = now);
-        if (HandleLine(line->data(), line->size(), first))
+        // A line too long to be a record is damage: said, and read past.
+        if (reader.IsLineSkipped())
+            Post(IReceiveListener::kError, SkippedLineText(reader.GetLineNo(), reader.GetLineLength()));
+        else if (HandleLine(line->data(), line->size(), first))
             break;
     }
     if (!StopRequested())

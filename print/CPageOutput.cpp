@@ -125,7 +125,7 @@ void CPageOutput::Print(IPageSource& source, int first, int last, int copies)
     else if (outcome == PageJob::Outcome::Done)
         SayIfHeld();
     else if (m_log)
-        m_log("印刷: 中止しました。");
+        m_log("印刷: 中止しました。" + error);
 }
 
 // Pages are drawn only when shown. Without a printer the preview shows the

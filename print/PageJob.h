@@ -17,6 +17,8 @@ class QString;
 namespace PageJob {
 
 inline constexpr const char* kPrintFailed = "印刷できませんでした。";
+// A cancelled printer job whose printer could not take back its pages.
+inline constexpr const char* kPagesKeptOnCancel = "中止までに描いたページは印刷されます。";
 
 // How a job ended: all its pages produced, cancelled (by the progress or
 // before the first page), or failed (message in *error).
@@ -37,8 +39,10 @@ bool Prepare(IPageSource& source, const QPaintDevice& device, std::string* error
 Outcome PrintPages(IPageSource& source, QPagedPaintDevice& device, const Hooks& hooks, std::string* error,
                    int first = 1, int last = 0);
 // On a printer, copies times as set on it; a cancelled or failed job leaves
-// nothing queued where the print system takes whole documents (elsewhere
-// the printer's job is aborted).
+// nothing queued where the print system takes whole documents. Elsewhere a
+// cancelled job is aborted before its document ends; where the printer
+// cannot take back the pages already drawn, they are printed and *error
+// holds kPagesKeptOnCancel.
 Outcome PrintTo(IPageSource& source, QPrinter& printer, const Hooks& hooks, std::string* error, int first = 1,
                 int last = 0);
 // Into a PDF file of that page layout, written whole or not at all.

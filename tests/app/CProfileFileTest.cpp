@@ -1,5 +1,7 @@
 #include "app/CProfileFile.h"
 
+#include "tests/common/ReplaceRules.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -100,3 +102,11 @@ TEST(ProfileLeadingInt, ReadsLeadingDigitsLikeThePlatform)
 }
 
 }  // namespace
+
+TEST_F(ProfileFileTest, WritesKeepTheFileAsItsUserSetItUp)
+{
+    ReplaceRules::Check(m_dir.path().toStdString(), "[a]\nb=1\n", [](const std::string& path) {
+        return CProfileFile(QString::fromStdString(path)).WriteString(QStringLiteral("a"), QStringLiteral("b"),
+                                                                      QStringLiteral("2"));
+    });
+}

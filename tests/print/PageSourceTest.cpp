@@ -1,5 +1,6 @@
 // Pages of a window other than the print view go through the same job and
 // the same window output: confirm, progress, PDF dialog and preview.
+#include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QMessageBox>
@@ -25,6 +26,7 @@
 #include "support/XGDI.h"
 #include "tests/common/PdfText.h"
 #include "tests/common/QtTestSupport.h"
+#include "tests/common/ReplaceRules.h"
 #include "tests/common/ScopedFileFolders.h"
 #include "tests/common/TestFiles.h"
 
@@ -154,4 +156,22 @@ TEST_F(PageSourceTest, PreviewShowsTheSourcesPagesOrItsRefusal)
     EXPECT_EQ(pages, 3);
     EXPECT_TRUE(drawn);
     EXPECT_EQ(source.m_drawn.back(), 3);
+}
+
+// The PDF output replaces a file as every writer here does, and says why
+// when it must not.
+TEST_F(PageSourceTest, PdfOutputKeepsTheReplacedFileAsItsUserSetItUp)
+{
+    NumberedPages source(1);
+    const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    ReplaceRules::Check(m_dir.path().toStdString(), "old bytes", [&](const std::string& path) {
+        std::string error;
+        return PageJob::PrintToPdf(source, QString::fromStdString(path), a4, {}, &error) == PageJob::Outcome::Done;
+    });
+
+    WriteFileBytes(Path("read-only.pdf").toStdString(), "old bytes");
+    QFile::setPermissions(Path("read-only.pdf"), QFileDevice::ReadOwner);
+    std::string error;
+    EXPECT_EQ(PageJob::PrintToPdf(source, Path("read-only.pdf"), a4, {}, &error), PageJob::Outcome::Failed);
+    EXPECT_EQ(error, "読み取り専用のファイルです");
 }
