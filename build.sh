@@ -188,9 +188,13 @@ windows_package_checks() {
     expected=$(sed -n 's/^project(KVZView VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
     version=$("$wine" 'C:\Program Files\KVZView\kvzview.exe' --version | tr -d '\r')
     grep -qF "$expected" <<<"$version" || fail "kvzview.exe --version said: $version, not $expected"
+    # The sample as a measurement data file, printed by each build.
+    local tool='C:\Program Files\KVZView\kvztool.exe'
     cp samples/sample.txt "$dir/sample.txt"
-    "$wine" 'C:\Program Files\KVZView\kvztool.exe' print "Z:$dir/sample.txt" "Z:$dir/windows.pdf" >/dev/null
-    build/tools/kvztool print samples/sample.txt "$dir/linux.pdf" >/dev/null
+    "$wine" "$tool" convert "Z:$dir/sample.txt" "Z:$dir/windows.DAT" >/dev/null || fail "kvztool.exe convert failed"
+    "$wine" "$tool" print "Z:$dir/windows.DAT" "Z:$dir/windows.pdf" >/dev/null || fail "kvztool.exe print failed"
+    build/tools/kvztool convert samples/sample.txt "$dir/linux.DAT" >/dev/null
+    build/tools/kvztool print "$dir/linux.DAT" "$dir/linux.pdf" >/dev/null
     # Every page's top line is the day of printing and the page number.
     local pdf
     for pdf in windows linux; do
