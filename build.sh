@@ -188,7 +188,11 @@ windows_package_checks() {
     expected=$(sed -n 's/^project(KVZView VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
     version=$("$wine" 'C:\Program Files\KVZView\kvzview.exe' --version | tr -d '\r')
     grep -qF "$expected" <<<"$version" || fail "kvzview.exe --version said: $version, not $expected"
-    # The sample as a measurement data file, printed by each build.
+    # The sample as a measurement data file, printed by each build; the
+    # Windows one with the fonts of the Linux build in the system's Fonts
+    # folder, as a Japanese Windows has its own there.
+    cp /usr/share/fonts/opentype/ipafont-gothic/*.ttf /usr/share/fonts/opentype/ipafont-mincho/*.ttf \
+       "$WINEPREFIX/drive_c/windows/Fonts/"
     local tool='C:\Program Files\KVZView\kvztool.exe'
     cp samples/sample.txt "$dir/sample.txt"
     "$wine" "$tool" convert "Z:$dir/sample.txt" "Z:$dir/windows.DAT" >/dev/null || fail "kvztool.exe convert failed"
