@@ -199,10 +199,14 @@ windows_package_checks() {
     "$wine" "$tool" print "Z:$dir/windows.DAT" "Z:$dir/windows.pdf" >/dev/null || fail "kvztool.exe print failed"
     build/tools/kvztool convert samples/sample.txt "$dir/linux.DAT" >/dev/null
     build/tools/kvztool print "$dir/linux.DAT" "$dir/linux.pdf" >/dev/null
-    # Every page's top line is the day of printing and the page number.
+    # The text in the order it was drawn, without the spaces pdftotext puts
+    # in by the glyphs' positions (the fonts' widths differ between the
+    # platforms). Every page's top line is the day of printing and the page
+    # number.
     local pdf
     for pdf in windows linux; do
-      pdftotext -layout "$dir/$pdf.pdf" - | sed -E 's|[0-9]{4}/[0-9]{2}/[0-9]{2} (\([0-9]+/[0-9]+\))|DAY \1|' >"$dir/$pdf.txt"
+      pdftotext -raw "$dir/$pdf.pdf" - | sed -E 's|[0-9]{4}/[0-9]{2}/[0-9]{2} (\([0-9]+/[0-9]+\))|DAY \1|' |
+        tr -d '[:space:]' | fold -w 60 >"$dir/$pdf.txt"
     done
     diff -u "$dir/linux.txt" "$dir/windows.txt" >&2 || fail "the printed pages differ from the Linux build's"
 
