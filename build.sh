@@ -135,13 +135,14 @@ build_windows_qt() {
   build build-windows-qt --toolchain "$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/x86_64-w64-mingw32.cmake" -DKVZ_MINGW_SHARED_RUNTIME=ON \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DKVZ_QT_SOURCE_DIR="$(cmake/windows-qt.sh --source)" \
     -DKVZ_WERROR=ON -DKVZ_GOOGLETEST_SOURCE=/usr/src/googletest "$@"
 }
 
 # The Windows installer (NSIS) of the programs built in build-windows-qt/;
 # prints its path.
 build_windows_package() {
-  build_windows_qt -DKVZ_QT_SOURCE_DIR="$(cmake/windows-qt.sh --source)" -- kvz_windows_installer >&2
+  build_windows_qt -- kvz_windows_installer >&2
   ls build-windows-qt/kvzview-*-setup.exe
 }
 
