@@ -1,5 +1,6 @@
 #pragma once
 #include "app/CAppOptions.h"
+#include "app/CLoggingReporter.h"
 #include "app/CMessageBoxReporter.h"
 #include "app/CSignalRelay.h"
 #include "support/CFileFolders.h"
@@ -47,6 +48,7 @@ private:
 
     CAppOptions m_options;
     CMessageBoxReporter m_messageBoxes;
+    CLoggingReporter m_reporter;
     IErrorReporter* m_previousReporter = nullptr;
     std::optional<CFileFolders::IKeeper*> m_previousFolderKeeper;  // set once the profile keeps the folders
     CSignalRelay m_signals;

@@ -534,6 +534,8 @@ void CMainFrame::OnCompare()
 
 void CMainFrame::OnDataTransfer()
 {
+    if (m_doc.ReportSaveRefusal())
+        return;
     if (m_doc.m_customers.GetCount() == 0) {
         ErrorReporter().Report("需要家情報を登録してください", IErrorReporter::Icon::Error);
         return;
@@ -616,6 +618,8 @@ void CMainFrame::OpenFileWhenIdle(const QString& path)
 
 void CMainFrame::MergeStoreFile(const QString& path)
 {
+    if (m_doc.ReportSaveRefusal())
+        return;
     if (!MessageBoxes::AskYesNo(this, QStringLiteral("このファイルのデータを取り込みますか？\n%1").arg(path)))
         return;
     CStoreData file;
@@ -654,6 +658,8 @@ void CMainFrame::OnFileOpen()
 
 void CMainFrame::OnFileSave()
 {
+    if (m_doc.ReportSaveRefusal())
+        return;
     QString path = Utf8(m_doc.GetPathName());
     if (path.isEmpty()) {
         CFileFolders& folders = CFileFolders::Shared();

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class CArchive;
 class CxFileHandle;
@@ -30,6 +31,11 @@ ReplaceTarget TargetToReplace(const std::string& path);
 // the system lets this process, its owner and group; a new file keeps the
 // mode it was made with. Throws CFileException when the bits cannot be set.
 void KeepModeAndOwner(int fd, const ReplaceTarget& target);
+
+// Removes the temporary files that saves of path were killed in the middle
+// of, beside the file (a symbolic link followed): those whose save no longer
+// holds them. A save that runs keeps its own. Returns the paths removed.
+std::vector<std::string> RemoveLeftoverTemporaries(const std::string& path);
 
 // Replaces the file at path by what write stores into the archive it is
 // given, so that the path always names either the old or the new file, never
