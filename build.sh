@@ -1,28 +1,51 @@
 #!/usr/bin/env bash
 # One entry point for a fresh Debian 12 machine:
-#   ./build.sh run  [viewer options]  install what is missing, build, start the viewer
+#   ./build.sh run  [viewer options]  install what running needs, build the two programs, start the viewer
 #   ./build.sh test                   install what is missing, build, run every test
 #   ./build.sh windows-test           install what is missing, run the Windows step of test alone
 #   ./build.sh windows-qt             install what is missing, build Qt for Windows into the cache
+#   ./build.sh windows-package        install what is missing, build the Windows installer (needs that Qt)
 #   ./build.sh package                install what is missing, build, make the Debian package
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(
-  cmake make g++ ccache pkg-config python3
+# What building and running the viewer and kvztool need.
+run_packages=(
+  cmake make g++ ccache
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-translations-l10n libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+  nlohmann-json3-dev libcups2-dev
+  fonts-ipafont-gothic fonts-urw-base35
+)
+# What the tests, benchmarks, sanitizer and fuzzer runs, the Windows step
+# and the package checks need besides.
+test_packages=(
+  pkg-config python3
+  libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  fonts-ipafont-gothic fonts-ipafont-mincho fonts-urw-base35
-  poppler-utils cups-daemon cups-client cups-filters-core-drivers libcups2-dev
-  g++-mingw-w64-x86-64-posix wine64 googletest ninja-build dpkg-dev xz-utils
-  dpkg-dev file lintian desktop-file-utils appstream shared-mime-info libfile-mimeinfo-perl librsvg2-bin
+  fonts-ipafont-mincho
+  poppler-utils cups-daemon cups-client cups-filters-core-drivers
+  g++-mingw-w64-x86-64-posix wine64 googletest ninja-build dpkg-dev xz-utils xvfb xauth
+  file lintian desktop-file-utils appstream shared-mime-info libfile-mimeinfo-perl librsvg2-bin
+  nsis icoutils
 )
 
+# The per-user folder the viewer keeps its profile, logs and store in when
+# installed; ./build.sh run starts it there too, so that the store never
+# lives inside build/.
+user_home=${KVZVIEW_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/KVZView}
+
+installed() {
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || return 1
+  done
+}
+
+# install_missing PACKAGES...
 install_missing() {
-  local missing=()
-  for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  local missing=() p
+  for p in "$@"; do
+    installed "$p" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return
   local sudo=""
@@ -72,12 +95,115 @@ sanitizer_tests() {
 # programs with MinGW-w64, GoogleTest built from its sources with the same
 # compiler, and the test programs run under wine64 with a Windows
 # installation of their own in build-windows/wine (see the toolchain file).
+# With Qt for Windows in the cache, then the whole program (build-windows-qt/)
+# and every test program of it, each under tests/windows/pty_relay.py (wine's
+# COM ports backed by pseudo-terminals); the tests that cannot run there are
+# listed as disabled (tests/CMakeLists.txt, kvz_not_on_windows).
 windows_tests() {
+  local started
+  started=$(date +%s)
   build build-windows --toolchain cmake/x86_64-w64-mingw32.cmake -DKVZ_QT=OFF -DKVZ_WERROR=ON \
     -DKVZ_GOOGLETEST_SOURCE=/usr/src/googletest
-  # One program at a time: two first starts in a new wine prefix race to
-  # set it up, and the loser fails before its tests run.
+  # One program at a time: the programs share one Windows installation,
+  # and tests of serial ports one pool of COM port numbers.
   ctest --test-dir build-windows --output-on-failure -j1
+  if windows_qt_prefix >/dev/null; then
+    build_windows_qt
+    ctest --test-dir build-windows-qt --output-on-failure -j1
+    # kvztool of the Linux build prints the pages the Windows build's must match.
+    build build -DKVZ_WERROR=ON -- kvztool
+    windows_package_checks "$(build_windows_package)"
+  else
+    echo "windows-test: Qt for Windows is not in the cache: the whole program, its tests and its installer were skipped" \
+         "(./build.sh windows-qt builds it)"
+  fi
+  echo "windows-test: $(( ($(date +%s) - started) / 60 )) min"
+}
+
+# Qt for Windows from the cache (./build.sh windows-qt); fails when it is not there.
+windows_qt_prefix() {
+  local prefix
+  prefix=$(cmake/windows-qt.sh --prefix)
+  [ -f "$prefix/.complete" ] && echo "$prefix"
+}
+
+# build-windows-qt [cmake options...] [-- targets...]: the whole program for
+# Windows with Qt from the cache, MinGW's runtime as DLLs beside it.
+build_windows_qt() {
+  local qt
+  qt=$(windows_qt_prefix)
+  build build-windows-qt --toolchain "$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/x86_64-w64-mingw32.cmake" -DKVZ_MINGW_SHARED_RUNTIME=ON \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DKVZ_WERROR=ON -DKVZ_GOOGLETEST_SOURCE=/usr/src/googletest "$@"
+}
+
+# The Windows installer (NSIS) of the programs built in build-windows-qt/;
+# prints its path.
+build_windows_package() {
+  build_windows_qt -DKVZ_QT_SOURCE_DIR="$(cmake/windows-qt.sh --source)" -- kvz_windows_installer >&2
+  ls build-windows-qt/kvzview-*-setup.exe
+}
+
+# The installer as an administrator runs it, under wine64 in a Windows
+# installation of its own: silent install into Program Files, the programs
+# run from there (kvztool's PDF of the sample reads as the Linux build's but
+# for the date line), .kzv and the Start menu entry in place; then the
+# silent uninstall leaves no program file, entry or association and keeps
+# what a user put in the folder.
+windows_package_checks() {
+  local setup=$1 dir
+  dir=$(mktemp -d)
+  # shellcheck disable=SC2064
+  trap "rm -rf '$dir'" RETURN
+  (
+    set -euo pipefail
+    export WINEPREFIX=$dir/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+    local wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver
+    local program="$WINEPREFIX/drive_c/Program Files/KVZView"
+    local menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/ゾルテカビュー.lnk"
+    local classes='HKLM\Software\Classes'
+    fail() { echo "windows package: $*" >&2; exit 1; }
+    trap '"$wineserver" -k 2>/dev/null || true' EXIT
+
+    # The installer and uninstaller hand their work to other processes and
+    # return at once: wineserver -w waits until the prefix is idle.
+    "$wine" "$setup" /S
+    "$wineserver" -w
+    local file
+    for file in kvzview.exe kvztool.exe uninstall.exe qt.conf Qt6Core.dll libstdc++-6.dll \
+                plugins/platforms/qwindows.dll plugins/platforms/qoffscreen.dll \
+                plugins/styles/qwindowsvistastyle.dll \
+                translations/qtbase_ja.qm licenses/KVZView.txt licenses/Qt/LGPL-3.0-only.txt licenses/Qt/SOURCE.txt; do
+      [ -f "$program/$file" ] || fail "$file was not installed"
+    done
+    [ -f "$menu" ] || fail "no Start menu entry"
+    "$wine" reg query "$classes\.kzv" /ve | grep -q KVZView.Document || fail ".kzv is not associated"
+    "$wine" reg query "$classes\KVZView.Document\shell\open\command" /ve | grep -qF 'KVZView\kvzview.exe" "%1"' \
+      || fail "a .kzv does not open in the viewer"
+
+    local version expected
+    expected=$(sed -n 's/^project(KVZView VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+    version=$("$wine" 'C:\Program Files\KVZView\kvzview.exe' --version | tr -d '\r')
+    grep -qF "$expected" <<<"$version" || fail "kvzview.exe --version said: $version, not $expected"
+    cp samples/sample.txt "$dir/sample.txt"
+    "$wine" 'C:\Program Files\KVZView\kvztool.exe' print "Z:$dir/sample.txt" "Z:$dir/windows.pdf" >/dev/null
+    build/tools/kvztool print samples/sample.txt "$dir/linux.pdf" >/dev/null
+    # Every page's top line is the day of printing and the page number.
+    local pdf
+    for pdf in windows linux; do
+      pdftotext -layout "$dir/$pdf.pdf" - | sed -E 's|[0-9]{4}/[0-9]{2}/[0-9]{2} (\([0-9]+/[0-9]+\))|DAY \1|' >"$dir/$pdf.txt"
+    done
+    diff -u "$dir/linux.txt" "$dir/windows.txt" >&2 || fail "the printed pages differ from the Linux build's"
+
+    mkdir "$program/kept"
+    "$wine" 'C:\Program Files\KVZView\uninstall.exe' /S
+    "$wineserver" -w
+    [ "$(cd "$program" && find . -mindepth 1)" = ./kept ] || fail "the uninstaller left: $(cd "$program" && find . -mindepth 1 | grep -v '^./kept$' | head)"
+    [ ! -e "$menu" ] || fail "the Start menu entry is still there"
+    ! "$wine" reg query "$classes\KVZView.Document" >/dev/null 2>&1 || fail "the file type is still registered"
+    echo "windows package checks passed: $setup"
+  )
 }
 
 # The Debian package of the programs built in build/ (CPack's DEB generator);
@@ -126,20 +252,40 @@ package_checks() {
   echo "package checks passed: $deb"
 }
 
+# A store that an earlier ./build.sh run kept in the program's own folder
+# (build/app) is copied to the per-user folder once, before anything there
+# exists; the old folder is left as it was.
+adopt_build_home() {
+  local old=build/app
+  if [ ! -f "$old/DATA/KVZ.DAT" ] || [ -e "$user_home/DATA/KVZ.DAT" ]; then
+    return 0
+  fi
+  mkdir -p "$user_home"
+  cp -a "$old/DATA" "$user_home/"
+  if [ -f "$old/kvzview.INI" ] && [ ! -e "$user_home/kvzview.INI" ]; then
+    cp -a "$old/kvzview.INI" "$user_home/"
+  fi
+  echo "The store of $old/DATA was copied to $user_home/DATA; $old is left as it was." >&2
+}
+
+install_all() {
+  install_missing "${run_packages[@]}" "${test_packages[@]}"
+}
+
 case "${1:-}" in
   run)
     shift
-    install_missing
-    build build
-    if [ -x build/app/kvzview ]; then
-      exec build/app/kvzview "$@"
-    else
-      exec build/tools/kvztool parse samples/sample.txt
-    fi
+    install_missing "${run_packages[@]}"
+    # The tests and benchmarks stay configured where their tools are there.
+    tests=()
+    installed libgtest-dev libgmock-dev libbenchmark-dev python3 || tests=(-DKVZ_TESTS=OFF)
+    build build "${tests[@]}" -- kvzview kvztool
+    adopt_build_home
+    exec build/app/kvzview --home "$user_home" "$@"
     ;;
   test)
-    install_missing
-    build build -DKVZ_WERROR=ON
+    install_all
+    build build -DKVZ_WERROR=ON -DKVZ_TESTS=ON
     ctest --test-dir build --output-on-failure -j"$(nproc)"
     windows_tests
     deb=$(build_package)
@@ -150,19 +296,27 @@ case "${1:-}" in
     fi
     ;;
   windows-test)
-    install_missing
+    install_all
     windows_tests
     ;;
   package)
-    install_missing
+    install_all
     build_package
     ;;
   windows-qt)
-    install_missing
+    install_all
     cmake/windows-qt.sh
     ;;
+  windows-package)
+    install_all
+    if ! windows_qt_prefix >/dev/null; then
+      echo "windows-package: Qt for Windows is not in the cache (./build.sh windows-qt builds it)" >&2
+      exit 1
+    fi
+    build_windows_package
+    ;;
   *)
-    echo "usage: $0 run|test|windows-test|windows-qt|package" >&2
+    echo "usage: $0 run|test|windows-test|windows-qt|windows-package|package" >&2
     exit 2
     ;;
 esac

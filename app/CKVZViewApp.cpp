@@ -16,12 +16,25 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+namespace {
+
+// An installed program never keeps its files beside itself, even where it may
+// write there (root in /usr/bin, an administrator in Program Files). Linux
+// installs put it in a "bin" folder; the Windows installer leaves its
+// uninstaller beside it.
+bool IsInstalledProgramFolder(const QString& programDir)
+{
+    return QFileInfo(programDir).fileName() == QStringLiteral("bin")
+        || QFileInfo::exists(QDir(programDir).filePath(CKVZViewApp::InstallerMarker()));
+}
+
+}  // namespace
+
 QString CKVZViewApp::ResolveHomeDir(const QString& optionHome, const QString& programDir)
 {
     if (!optionHome.isEmpty())
         return QDir(optionHome).absolutePath();
-    const QFileInfo program(programDir);
-    if (program.isWritable() && program.fileName() != QStringLiteral("bin"))
+    if (QFileInfo(programDir).isWritable() && !IsInstalledProgramFolder(programDir))
         return QDir(programDir).absolutePath();
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
@@ -31,7 +44,9 @@ CKVZViewApp::CKVZViewApp(CAppOptions options)
       m_reporter(m_options.reporter ? *m_options.reporter : m_messageBoxes, AppLog())
 {
     m_previousReporter = SetErrorReporter(&m_reporter);
+    m_previousWaits = SetWaitIndicator(&m_waitProgress);
     connect(&m_signals, &CSignalRelay::TerminationRequested, this, &CKVZViewApp::OnTerminationRequested);
+    connect(&m_signals, &CSignalRelay::EndNow, this, &CKVZViewApp::OnEndNow);
 }
 
 CKVZViewApp::~CKVZViewApp()
@@ -40,6 +55,7 @@ CKVZViewApp::~CKVZViewApp()
     m_doc.reset();
     if (m_previousFolderKeeper)
         CFileFolders::Shared().SetKeeper(*m_previousFolderKeeper);
+    SetWaitIndicator(m_previousWaits);
     SetErrorReporter(m_previousReporter);
 }
 
@@ -126,8 +142,9 @@ void CKVZViewApp::ConfigureLog()
 
 void CKVZViewApp::ExitInstance()
 {
-    if (m_bStarting)
+    if (m_bStarting || m_bExited)
         return;
+    m_bExited = true;
     const CAppSettings& settings = AppSettings();
     settings.WriteRunningNum(CAppSettings::kRunningNumClean);
     settings.WritePlacement();
@@ -148,4 +165,14 @@ void CKVZViewApp::OnTerminationRequested()
     if (m_frame && m_frame->isVisible())
         m_frame->close();
     QCoreApplication::quit();
+}
+
+// The process ends when this returns, without going back to the event loop:
+// the window closes now (which saves the store) and the exit is recorded.
+void CKVZViewApp::OnEndNow()
+{
+    m_reporter.EndWithoutBoxes();
+    if (m_frame && m_frame->isVisible())
+        m_frame->close();
+    ExitInstance();
 }

@@ -2,6 +2,7 @@
 
 #include "app/CAboutDlg.h"
 #include "app/CAppSettings.h"
+#include "app/CFirstSteps.h"
 #include "app/AppLog.h"
 #include "intake/CxLogFile.h"
 #include "app/CToolbarIcons.h"
@@ -54,6 +55,14 @@ namespace {
 
 const QString kFrameTitle = QStringLiteral("ゾルテカビュー");
 const QString kFileFilter = QStringLiteral("ｿﾞﾙﾃｶ (*.kzv)");
+// 開く takes a store file or a measurement data file, whatever its name;
+// the first filter offers both kinds.
+const char* const kOpenFileFilters[] = {
+    "ストアファイル・測定データファイル (*.kzv *.DAT)",
+    "ストアファイル (*.kzv KVZ.DAT)",
+    "測定データファイル (*.DAT)",
+    "すべてのファイル (*)",
+};
 const std::string kDefaultPaneState = QStringLiteral("%1 %2 %3 %4").arg(-1).arg(180).arg(-1).arg(0).toStdString();
 const QSize kDefaultWindowSize(1024, 720);
 
@@ -96,7 +105,7 @@ const struct {
     std::initializer_list<int> commands;
     bool triggerOrder;
 } kMenus[] = {
-    {"ファイル(&F)", {ID_DATA_IMPORT, ID_DATA_EXPORT, ID_FILE_EXPORT_CSV, 0, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
+    {"ファイル(&F)", {ID_FILE_OPEN, 0, ID_DATA_IMPORT, ID_DATA_EXPORT, ID_FILE_EXPORT_CSV, 0, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
                       ID_FILE_PRINT_PDF, ID_FILE_PRINT_SETUP, 0, ID_APP_EXIT}, false},
     {"データ(&D)", {ID_DATA_TRANSFER, 0, ID_CUSTOMER_INFO, 0, ID_DATA_COMPARE}, false},
     {"表示(&V)", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0, ID_VIEW_INTV_GRAPH, ID_VIEW_INTV_SHEET,
@@ -135,6 +144,18 @@ QString Utf8(const std::string& text)
     return QString::fromStdString(text);
 }
 
+bool StoreHoldsAMeasurement(const CCustomers& customers)
+{
+    for (int c = 0; c < customers.GetCount(); ++c) {
+        const CCustomer& customer = customers.GetAt(c);
+        for (int n = 0; n < customer.GetCount(); ++n) {
+            if (customer.GetAt(n).GetCount() > 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 CMainFrame::CMainFrame(CKVZViewDoc& doc, QWidget* parent)
@@ -148,6 +169,7 @@ CMainFrame::CMainFrame(CKVZViewDoc& doc, QWidget* parent)
     CreateDialogBar();
     CreateStatusBar();
     CreateSplitter();
+    CreateFirstSteps();
     CreateShortcuts();
     setAcceptDrops(true);
     UpdateCaption();
@@ -319,6 +341,39 @@ void CMainFrame::CreateSplitter()
     ApplyPaneMode(1);
 }
 
+// Until something is shown the data pane says what to do: with an empty
+// store the first steps, otherwise how to show a measurement.
+void CMainFrame::CreateFirstSteps()
+{
+    const auto command = [this](int id) { return [action = Action(id)] { action->trigger(); }; };
+    m_firstSteps = new CFirstSteps(*m_wndSplitter->widget(1));
+    m_nEmptyStorePage = m_firstSteps->AddPage(
+        QStringLiteral("はじめに"),
+        {{QStringLiteral("ストアにはまだ測定がありません。次の順に進めてください。"), {}, {}},
+         {QStringLiteral("1. 需要家と、その測定名称（測定場所）を登録します。"), QStringLiteral("需要家情報..."),
+          command(ID_CUSTOMER_INFO)},
+         {QStringLiteral("2. レコーダーから受信するか、レコーダーのデータを保存したテキストファイルを読み込んで、"
+                         "登録した需要家と測定名称に取り込みます。"),
+          QStringLiteral("データの取り込み..."), command(ID_DATA_TRANSFER)},
+         {QStringLiteral("　または、ストアファイル（*.kzv、KVZ.DAT）や測定データファイルを開いて取り込みます。"),
+          QStringLiteral("開く..."), command(ID_FILE_OPEN)},
+         {QStringLiteral("3. 上の欄で需要家・測定名称・測定を選び、［表示］を押します。"), {}, {}}});
+    m_nChooseMeasurePage = m_firstSteps->AddPage(
+        QStringLiteral("測定の表示"),
+        {{QStringLiteral("上の欄で需要家・測定名称・測定を選び、［表示］を押してください。"), QStringLiteral("表示"),
+          [this] { OnShow(); }}});
+}
+
+void CMainFrame::UpdateFirstSteps()
+{
+    if (m_doc.ShownMeasure().m_tmStart.IsValid())
+        m_firstSteps->ShowPage(-1);
+    else if (StoreHoldsAMeasurement(m_doc.m_customers))
+        m_firstSteps->ShowPage(m_nChooseMeasurePage);
+    else
+        m_firstSteps->ShowPage(m_nEmptyStorePage);
+}
+
 // The graph's cursor readout goes to the status bar; its notices are shown
 // and written to the application log.
 void CMainFrame::ConnectGraph(CGraphPane* graph)
@@ -329,10 +384,13 @@ void CMainFrame::ConnectGraph(CGraphPane* graph)
         else
             statusBar()->showMessage(text);
     });
-    connect(graph, &CGraphPane::Notice, this, [this](const QString& text) {
-        AppLog().WriteLine(text.toStdString());
-        MessageBoxes::ShowError(this, text);
-    });
+    connect(graph, &CGraphPane::Notice, this, [this](const QString& text) { ShowNotice(this, text); });
+}
+
+void CMainFrame::ShowNotice(QWidget* over, const QString& text)
+{
+    AppLog().WriteLine(text.toStdString());
+    MessageBoxes::ShowError(over, text);
 }
 
 void CMainFrame::CreateShortcuts()
@@ -392,6 +450,8 @@ void CMainFrame::UpdateCommandStates()
     for (const auto& [mode, id] : kPaneModeCommands)
         Action(id)->setChecked(m_doc.m_nPaneMode == mode);
     Action(ID_FILE_EXPORT_CSV)->setEnabled(ShownSheet() != nullptr);
+    if (m_firstSteps)
+        UpdateFirstSteps();
 }
 
 CSheetPane* CMainFrame::ShownSheet() const
@@ -448,6 +508,7 @@ void CMainFrame::RefreshDialogBar()
     OnSelChangeCustomer();
     if (m_compareWindow)
         m_compareWindow->StoreChanged();
+    UpdateCommandStates();
 }
 
 void CMainFrame::OnSelChangeCustomer()
@@ -526,6 +587,8 @@ void CMainFrame::OnCompare()
         m_compareWindow->setAttribute(Qt::WA_DeleteOnClose);
         m_compareWindow->SetPrinting(Printer(), [](const std::string& line) { AppLog().Write(line, true, true); });
         connect(m_compareWindow, &CCompareWindow::ShowRequested, this, &CMainFrame::ShowMeasurement);
+        connect(m_compareWindow, &CCompareWindow::Notice, this,
+                [this](const QString& text) { ShowNotice(m_compareWindow, text); });
     }
     m_compareWindow->show();
     m_compareWindow->raise();
@@ -626,11 +689,15 @@ void CMainFrame::MergeStoreFile(const QString& path)
     if (!CStoreFile::Read(path.toStdString(), file))
         return;
     const CMergeCounts counts = MergeCustomers(m_doc.m_customers, file.m_customers);
-    if (counts.AddedAnything()) {
-        static_cast<void>(m_doc.CommitStore());  // a failed save was reported; the data stays in memory
-        RefreshDialogBar();
-        UpdateCommandStates();
+    if (!counts.AddedAnything()) {
+        MessageBoxes::ShowInformation(
+            this, QStringLiteral("新しいデータはありませんでした\n既にあるため取り込まなかった測定：%1 件")
+                      .arg(counts.skippedMeasures));
+        return;
     }
+    static_cast<void>(m_doc.CommitStore());  // a failed save was reported; the data stays in memory
+    RefreshDialogBar();
+    UpdateCommandStates();
     MessageBoxes::ShowInformation(
         this, QStringLiteral("データを取り込みました\n追加した需要家：%1 件\n追加した測定名称：%2 件\n"
                              "追加した測定：%3 件\n既にあるため取り込まなかった測定：%4 件")
@@ -649,11 +716,20 @@ void CMainFrame::OnFileNew()
 void CMainFrame::OnFileOpen()
 {
     CFileFolders& folders = CFileFolders::Shared();
-    const QString path =
-        QFileDialog::getOpenFileName(this, QString(), folders.StartPath(CFileFolders::kStore), kFileFilter);
+    const QStringList filters = OpenFileFilters();
+    const QString path = QFileDialog::getOpenFileName(this, QString(), folders.StartPath(CFileFolders::kStore),
+                                                      filters.join(QStringLiteral(";;")));
     folders.Remember(CFileFolders::kStore, path);
     if (!path.isEmpty())
         OpenFile(path);
+}
+
+QStringList CMainFrame::OpenFileFilters()
+{
+    QStringList filters;
+    for (const char* filter : kOpenFileFilters)
+        filters << QString::fromUtf8(filter);
+    return filters;
 }
 
 void CMainFrame::OnFileSave()

@@ -3,12 +3,14 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 #include <map>
 #include <memory>
 
 class CCompareWindow;
+class CFirstSteps;
 class CGraphPane;
 class CTimeEx;
 class CKVZViewDoc;
@@ -83,6 +85,10 @@ public:
     QComboBox* MeasureCombo() const { return m_cmbMeasure; }
     // The printer chosen with the printer setup; print jobs use it.
     QPrinter& Printer() const { return *m_printer; }
+    // What to do next, over the data pane while nothing is shown.
+    CFirstSteps* FirstSteps() const { return m_firstSteps; }
+    // The name filters of 開く, the first one chosen.
+    static QStringList OpenFileFilters();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -97,7 +103,11 @@ private:
     void CreateDialogBar();
     void CreateStatusBar();
     void CreateSplitter();
+    void CreateFirstSteps();
+    void UpdateFirstSteps();
     void ConnectGraph(CGraphPane* graph);
+    // A window's notice shown over it and written to the application log.
+    void ShowNotice(QWidget* over, const QString& text);
     void CreateShortcuts();
     void ApplySavedPlacement();
     void UpdateCommandStates();
@@ -129,6 +139,9 @@ private:
     QLabel* m_lblReady = nullptr;
     ST_SplitterWnd* m_wndSplitter = nullptr;
     CKVZViewView* m_pPrintView = nullptr;
+    CFirstSteps* m_firstSteps = nullptr;
+    int m_nEmptyStorePage = -1;
+    int m_nChooseMeasurePage = -1;
     bool m_bInitialUpdateDone = false;
     QPointer<CCompareWindow> m_compareWindow;
 };

@@ -1,5 +1,45 @@
 #include "app/CSignalRelay.h"
 
+#ifdef _WIN32
+#include <QCoreApplication>
+
+#include <atomic>
+
+#include <windows.h>
+
+namespace {
+
+std::atomic<CSignalRelay*> g_relay{nullptr};
+
+// Runs on a thread of its own, which the system starts for the event.
+BOOL WINAPI OnConsoleEvent(DWORD event)
+{
+    CSignalRelay* relay = g_relay.load();
+    if (!relay)
+        return FALSE;
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
+        QMetaObject::invokeMethod(relay, &CSignalRelay::TerminationRequested, Qt::QueuedConnection);
+        return TRUE;
+    }
+    QMetaObject::invokeMethod(relay, &CSignalRelay::EndNow, Qt::BlockingQueuedConnection);
+    return TRUE;
+}
+
+}  // namespace
+
+CSignalRelay::CSignalRelay(QObject* parent) : QObject(parent)
+{
+    g_relay = this;
+    ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &CSignalRelay::EndNow);
+}
+
+CSignalRelay::~CSignalRelay()
+{
+    ::SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
+    g_relay = nullptr;
+}
+#else
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -53,3 +93,4 @@ void CSignalRelay::OnReadable()
     [[maybe_unused]] const ssize_t count = ::read(g_pipe[0], buffer, sizeof buffer);
     emit TerminationRequested();
 }
+#endif

@@ -7,7 +7,9 @@
 
 #include <memory>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -16,6 +18,20 @@ constexpr int kConnectTimeoutMs = 2000;
 const QByteArray kActivate = QByteArrayLiteral("activate");
 const QByteArray kOpen = QByteArrayLiteral("open ");
 
+#ifdef _WIN32
+// Private to the user: the temporary folder is the user's own (the runtime
+// location there is the home folder itself). The user's name tells users
+// apart, whose named pipes share one namespace.
+QString InstanceFolder()
+{
+    return QDir::tempPath();
+}
+
+QString UserKey()
+{
+    return qEnvironmentVariable("USERNAME");
+}
+#else
 // Private to the user: the runtime folder is the user's own (mode 0700).
 QString InstanceFolder()
 {
@@ -25,11 +41,17 @@ QString InstanceFolder()
     return dir;
 }
 
+QString UserKey()
+{
+    return QString::number(getuid());
+}
+#endif
+
 QString InstanceKey(const QString& homeDir)
 {
     const QByteArray home = QDir(homeDir).canonicalPath().toUtf8();
     const QByteArray hash = QCryptographicHash::hash(home, QCryptographicHash::Sha256).toHex().left(16);
-    return QStringLiteral("kvzview-%1-%2").arg(getuid()).arg(QString::fromLatin1(hash));
+    return QStringLiteral("kvzview-%1-%2").arg(UserKey(), QString::fromLatin1(hash));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/CKVZViewApp.h"
 #include "support/InterfaceFont.h"
+#include "support/Utf8Arguments.h"
 #include "support/QtJapaneseTexts.h"
 
 #include <QApplication>
@@ -8,13 +9,41 @@
 
 #include <cstdio>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
+#ifdef _WIN32
+// The viewer is a program of the window system, which starts without
+// standard streams: started from a console, it answers in that console (in
+// UTF-16, whatever its code page); redirected, it writes UTF-8 as elsewhere.
+void Print(std::FILE* stream, const QString& text)
+{
+    const DWORD which = stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE;
+    if (!::GetStdHandle(which) && ::AttachConsole(ATTACH_PARENT_PROCESS)) {
+        HANDLE console = ::CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        ::SetStdHandle(which, console);
+    }
+    const HANDLE handle = ::GetStdHandle(which);
+    DWORD mode = 0;
+    if (handle && ::GetConsoleMode(handle, &mode)) {
+        DWORD written = 0;
+        ::WriteConsoleW(handle, text.utf16(), static_cast<DWORD>(text.size()), &written, nullptr);
+        return;
+    }
+    const QByteArray bytes = text.toUtf8();
+    DWORD written = 0;
+    ::WriteFile(handle, bytes.constData(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+#else
 void Print(std::FILE* stream, const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
 }
+#endif
 
 }  // namespace
 
@@ -22,9 +51,9 @@ int main(int argc, char* argv[])
 {
     // The command line is read before the application object exists, so
     // that help, version and usage errors need no display.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    QStringList arguments{QString::fromLocal8Bit(argv[0])};
+    for (const std::string& argument : Utf8Arguments(argc, argv))
+        arguments << QString::fromStdString(argument);
     CAppOptions options = CAppOptions::FromCommandLine(arguments);
     switch (options.request) {
     case CAppOptions::Request::help: Print(stdout, CAppOptions::HelpText()); return 0;

@@ -5,6 +5,8 @@
 # options; running this again resumes an interrupted build.
 #   cmake/windows-qt.sh          build (or resume) and install into the cache
 #   cmake/windows-qt.sh --prefix print the cache folder the current options use
+#   cmake/windows-qt.sh --source print the Qt source folder it is built from
+#                                (its licences and Debian's copyright file)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cache_root=${KVZ_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kvzview}
@@ -17,7 +19,6 @@ debian_version=$(apt-cache policy qt6-base-dev | sed -n 's/^ *Candidate: *//p')
 configure_options=(
   -G Ninja
   -DCMAKE_BUILD_TYPE=Release
-  "-DCMAKE_TOOLCHAIN_FILE=$here/x86_64-w64-mingw32.cmake"
   -DKVZ_MINGW_SHARED_RUNTIME=ON
   -DQT_HOST_PATH=/usr
   -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
@@ -29,21 +30,22 @@ configure_options=(
   -DFEATURE_xml=OFF
   -DFEATURE_tabletevent=OFF
 )
-key=$( (echo "$debian_version"; printf '%s\n' "${configure_options[@]}"; cat "$here/x86_64-w64-mingw32.cmake") |
-       sha256sum | cut -c1-12)
+# The compilers come from the toolchain file, named by it and not keyed: its
+# other settings concern our own programs.
+key=$( (echo "$debian_version"; printf '%s\n' "${configure_options[@]}") | sha256sum | cut -c1-12)
 prefix=$cache_root/qt-$qt_version-mingw64-$key
 
-if [ "${1:-}" = --prefix ]; then
-  echo "$prefix"
-  exit 0
-fi
+work=$cache_root/work-$key
+case "${1:-}" in
+  --prefix) echo "$prefix"; exit 0 ;;
+  --source) echo "$work/src"; exit 0 ;;
+esac
 if [ -f "$prefix/.complete" ]; then
   echo "Qt for Windows is in the cache: $prefix"
   exit 0
 fi
 
 started=$(date +%s)
-work=$cache_root/work-$key
 mkdir -p "$work"
 echo "Qt $qt_version ($debian_version) for Windows: building in $work, installing into $prefix"
 
@@ -78,7 +80,8 @@ if [ ! -d "$work/src/.pc" ] && [ ! -f "$work/src/.extracted" ]; then
 fi
 
 if [ ! -f "$work/build/build.ninja" ]; then
-  cmake -S "$work/src" -B "$work/build" "${configure_options[@]}" "-DCMAKE_INSTALL_PREFIX=$prefix"
+  cmake -S "$work/src" -B "$work/build" "${configure_options[@]}" \
+    "-DCMAKE_TOOLCHAIN_FILE=$here/x86_64-w64-mingw32.cmake" "-DCMAKE_INSTALL_PREFIX=$prefix"
 fi
 cmake --build "$work/build" -j"$(nproc)"
 cmake --install "$work/build"

@@ -2,7 +2,8 @@
 # std::thread) and its programs run under wine64:
 #   cmake -S . -B build-windows --toolchain cmake/x86_64-w64-mingw32.cmake -DKVZ_QT=OFF \
 #         -DKVZ_GOOGLETEST_SOURCE=/usr/src/googletest
-# Only the half that links no Qt can be built this way (./build.sh windows-test).
+# The whole program needs Qt for Windows (./build.sh windows-qt): Qt's
+# toolchain file loads this one (./build.sh windows-test does both).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -31,8 +32,9 @@ endif()
 # The programs see the host's root folder as drive Z:.
 find_program(KVZ_WINE64 wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(KVZ_WINE64)
+  set(KVZ_WINEPREFIX ${CMAKE_BINARY_DIR}/wine)
   set(CMAKE_CROSSCOMPILING_EMULATOR
-      ${CMAKE_COMMAND} -E env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+      ${CMAKE_COMMAND} -E env WINEPREFIX=${KVZ_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
       ${KVZ_WINE64})
   set(KVZ_EMULATED_ROOT "Z:")
 endif()

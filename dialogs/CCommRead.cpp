@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kFlushDelayMs = 25;
@@ -178,6 +180,7 @@ void CCommRead::StartWorker()
     StopWorker();
     // What the stopped worker posted is shown; its end no longer counts.
     FlushPosted(false);
+    m_sessionErrors.clear();
     m_nPermille = 0;
     CReceiveSession session;
     session.m_bFromFile = m_bFromFile;
@@ -220,7 +223,21 @@ void CCommRead::OnSucceeded()
         return;
     }
     m_pBack->setEnabled(false);
+    // The list closes with the dialog: what was read past is said once more.
+    if (!m_sessionErrors.isEmpty())
+        MessageBoxes::ShowWarning(this, SkippedLinesText(m_sessionErrors));
     accept();
+}
+
+QString CCommRead::SkippedLinesText(const QStringList& errors)
+{
+    constexpr int kShown = 10;
+    QString text = QStringLiteral("長すぎる行を読み飛ばしました");
+    for (int i = 0; i < std::min<int>(kShown, static_cast<int>(errors.size())); ++i)
+        text += QLatin1Char('\n') + errors[i];
+    if (errors.size() > kShown)
+        text += QStringLiteral("\nほか%1件").arg(errors.size() - kShown);
+    return text;
 }
 
 // An empty or foreign file, or a recorder with nothing in memory, ends
@@ -284,6 +301,8 @@ void CCommRead::FlushPosted(bool actOnEnd)
         case kError:
             if (m_setup.m_pAppLog)
                 m_setup.m_pAppLog->WriteLine(item.text.toStdString());
+            if (actOnEnd)
+                m_sessionErrors.push_back(item.text);
             [[fallthrough]];
         case kText:
             entries.push_back(std::move(item.text));

@@ -6,6 +6,7 @@
 #include "model/CMeasures.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <QTimer>
 
 #include <atomic>
@@ -36,8 +37,10 @@ struct CCommReadSetup {
 // text file on a worker thread and lists every line and message. Ends with
 // Accepted and the measurements in m_measures when the data ended normally
 // with at least one measurement; data that ends without one is said in an
-// information message and the dialog stays open. Ends with Rejected
-// (nothing handed over) when the user leaves with "戻る".
+// information message and the dialog stays open. A file line too long to be
+// a record is listed, logged and read past; when the data then ends well, a
+// warning names the skipped lines before the dialog closes. Ends with
+// Rejected (nothing handed over) when the user leaves with "戻る".
 class CCommRead : public QDialog, private IReceiveListener {
     Q_OBJECT
 public:
@@ -75,6 +78,8 @@ private:
     void StopAnimation();
     void OnSucceeded();
     void OnNothingReceived();
+    // The warning for a session that ended well past lines it skipped.
+    static QString SkippedLinesText(const QStringList& errors);
     void AppendToList(std::vector<QString> entries);
 
     // IReceiveListener, on the worker's thread: queue and ask for a flush.
@@ -97,5 +102,6 @@ private:
     std::vector<Posted> m_posted;
     bool m_bFlushAsked = false;
     std::atomic<int> m_nPermille{0};
+    QStringList m_sessionErrors;  // error texts of the running session
     QTimer m_flushTimer;
 };

@@ -1,5 +1,6 @@
 #include "dialogs/CInData.h"
 
+#include "intake/RecordParser.h"
 #include "model/DAT_measure.h"
 #include "store/ImportName.h"
 #include "support/CFileFolders.h"
@@ -46,6 +47,12 @@ void CInData::OnDefaultButton()
     CMeasures imported;
     if (!DataFileSerialize(path.toStdString(), imported, false))
         return;
+    // A file without a measurement (an empty or foreign file's conversion)
+    // would file a nameless, empty measurement name.
+    if (imported.GetCount() == 0) {
+        MessageBoxes::ShowError(this, QString::fromUtf8(kNoMeasurementText) + QLatin1Char('\n') + path);
+        return;
+    }
     CCustomer& customer = SelectedCustomer();
     const std::string name = ChooseImportName(customer, imported.m_strName);
     if (CompareNoCase(name, imported.m_strName) != 0) {

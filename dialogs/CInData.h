@@ -3,7 +3,8 @@
 
 // "データのインポート": reads a measurement data file and files it under the
 // chosen customer as a new measurement name (N, or N1, N2 ... when N is
-// taken). Imported() tells the main window to refresh its chooser.
+// taken); a file without a measurement is refused. Imported() tells the
+// main window to refresh its chooser.
 class CInData : public CDataFileDlg {
     Q_OBJECT
 public:

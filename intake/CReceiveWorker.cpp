@@ -1,12 +1,14 @@
 #include "intake/CReceiveWorker.h"
 
 #include "intake/CxComPort.h"
+#include "intake/RecordLineReader.h"
 #include "intake/RecordParser.h"
 #include "model/AsciiText.h"
 #include "model/CMeasures.h"
 #include "model/Cp932.h"
 #include "support/CxException.h"
 #include "support/CxTxtFile.h"
+#include "support/Utf8Path.h"
 
 #include <QThread>
 
@@ -161,7 +163,7 @@ void CReceiveWorker::ReadFile()
     const std::string& path = reader.GetPath();
     Post(IReceiveListener::kText, "ファイルオープン:" + path);
     std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+    if (path.empty() || !std::filesystem::is_regular_file(PathFromUtf8(path), ec))
         throw CxException("ファイルが存在しません:" + path);
     if (!OpenUnlessStopped(reader)) {
         if (StopRequested())
@@ -170,7 +172,7 @@ void CReceiveWorker::ReadFile()
     }
 
     m_pParser = std::make_unique<CRecordParser>(m_measures);
-    const auto total = std::max<std::uintmax_t>(std::filesystem::file_size(path, ec), 1);
+    const auto total = std::max<std::uintmax_t>(std::filesystem::file_size(PathFromUtf8(path), ec), 1);
     std::uintmax_t done = 0;
     int permille = -1;
     bool first = true;
@@ -178,11 +180,14 @@ void CReceiveWorker::ReadFile()
         std::string* line = reader.ReadLine();
         if (!line)
             break;
-        done += line->size() + 1;
+        done += reader.GetLineLength() + 1;
         const int now = static_cast<int>(std::min<std::uintmax_t>(done * 1000 / total, 1000));
         if (now != permille)
             m_listener.Progress(permille = now);
-        if (HandleLine(line->data(), line->size(), first))
+        // A line too long to be a record is damage: said, and read past.
+        if (reader.IsLineSkipped())
+            Post(IReceiveListener::kError, SkippedLineText(reader.GetLineNo(), reader.GetLineLength()));
+        else if (HandleLine(line->data(), line->size(), first))
             break;
     }
     if (!StopRequested())

@@ -8,17 +8,20 @@
 #include <mutex>
 #include <string>
 
+#ifndef _WIN32
 class QEventLoop;
 class QSerialPort;
+#endif
 
 // The recorder's serial line. It only listens: nothing is ever written to
 // the port. The caller hands it the six settings through Configure before Open.
+// The device comes from the system: Win32 serial communication on Windows
+// (CxComPortWin32.cpp), QSerialPort elsewhere (CxComPortQt.cpp).
 //
-// Threads: one thread opens, reads and closes (the QSerialPort lives there
-// and is served by a local event loop while a read waits). Any other thread
-// may call SetCommTimeouts and SetLineTimeout; a read that is waiting wakes
-// at once and carries on with the new timeouts, which is how a receive
-// session is stopped within milliseconds.
+// Threads: one thread opens, reads and closes. Any other thread may call
+// SetCommTimeouts and SetLineTimeout; a read that is waiting wakes at once
+// and carries on with the new timeouts, which is how a receive session is
+// stopped within milliseconds.
 class CxComPort {
 public:
     static constexpr int kMaxLine = 1000;  // ReadLine's buffer holds kMaxLine + 1
@@ -56,7 +59,7 @@ public:
 
     // The device Open uses: m_strDevice, or port m_nPort through CPortMap.
     std::string DeviceName() const;
-    // The system's text for an error code.
+    // The system's text for an error code (GetLastError() on Windows, errno elsewhere).
     static std::string SystemErrorText(uint32_t code);
     // The system's text for m_dwLastError with the code in hex and decimal.
     std::string LastErrorText() const;
@@ -65,7 +68,11 @@ public:
     static std::string CharLine(const char* bytes, int n);
 
     TT::CxLogFile m_log;  // the comm log; off while its base path is empty
+#ifdef _WIN32
+    void* m_hPort = nullptr;  // the port's HANDLE
+#else
     std::unique_ptr<QSerialPort> m_hPort;
+#endif
     std::atomic<bool> m_bOpen{false};
     int32_t m_nPort = 1;
     int32_t m_nBaud = 115200;
@@ -82,16 +89,28 @@ private:
     enum class ByteRead { kByte, kNone, kFailed };
 
     bool LoggingOn() const { return !m_log.GetBase().empty(); }
-    bool ApplySettings(QSerialPort& port);
     void LogSettings(bool outX, bool inX);
-    ByteRead ReadOneByte(char& byte);
-    bool WaitForBytes();
-    uint32_t ReadWaitMs() const;
-    void WakeReader();
-    void KeepPortError(QSerialPort& port);
     void LogHexDump(const char* bytes, int n);
 
-    std::mutex m_waitLock;
+    // The device side, one implementation per system. Failures keep the
+    // system's code in m_dwLastError.
+    bool OpenDevice(const std::string& name);
+    bool ApplySettings();
+    bool ApplyTimeouts();  // m_ct to the open port (any thread)
+    ByteRead ReadOneByte(char& byte);
+    void WakeReader();     // any thread: a read that waits returns now
+    bool CloseDevice();
+
+    std::mutex m_waitLock;  // the device as other threads reach it
+#ifdef _WIN32
+    void* m_hReadDone = nullptr;  // event of the read in progress
+    void* m_hWake = nullptr;      // set by WakeReader
+#else
+    bool WaitForBytes();
+    uint32_t ReadWaitMs() const;
+    void KeepPortError(QSerialPort& port);
+
     QEventLoop* m_pWaitLoop = nullptr;  // the wait in progress, for WakeReader
     bool m_bPortFailed = false;
+#endif
 };

@@ -1,6 +1,7 @@
 #include "intake/CxLogFile.h"
 
 #include "model/IErrorReporter.h"
+#include "support/Utf8Path.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,14 +13,19 @@
 #include <thread>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace TT {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // Tick of the most recent stamp of any log in the process; -1 before the first.
 std::atomic<int64_t> g_lastStampTick{-1};
@@ -33,14 +39,69 @@ std::time_t LocalEpoch1998()
     return std::mktime(&tm);
 }
 
-// The platform's named inter-process mutex: an exclusive flock() on a lock
-// file in the temporary folder named after the log. flock() locks belong to
-// the open file, so threads of one process exclude each other as well.
+#ifdef _WIN32
+std::wstring WideFromUtf8(const std::string& text)
+{
+    std::wstring wide(static_cast<size_t>(::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                                                nullptr, 0)),
+                      L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                          static_cast<int>(wide.size()));
+    return wide;
+}
+
+// The system's named mutex. An owner that ended without releasing it
+// (WAIT_ABANDONED) leaves it to the next writer.
+class NamedLock {
+public:
+    explicit NamedLock(const std::string& name) : m_mutex(::CreateMutexW(nullptr, FALSE, WideFromUtf8(name).c_str()))
+    {
+        m_bOwned = m_mutex && ::WaitForSingleObject(m_mutex, INFINITE) != WAIT_FAILED;
+    }
+    ~NamedLock()
+    {
+        if (m_bOwned)
+            ::ReleaseMutex(m_mutex);
+        if (m_mutex)
+            ::CloseHandle(m_mutex);
+    }
+    NamedLock(const NamedLock&) = delete;
+    NamedLock& operator=(const NamedLock&) = delete;
+
+private:
+    HANDLE m_mutex;
+    bool m_bOwned = false;
+};
+
+// Opens name for appending (others may read it meanwhile, not write) and
+// writes bytes; false when it cannot be opened.
+bool TryAppend(const std::string& name, const std::string& bytes)
+{
+    const HANDLE file = ::CreateFileW(PathFromUtf8(name).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    ::CloseHandle(file);
+    return true;
+}
+
+std::tm LocalFields(std::time_t t)
+{
+    std::tm tm{};
+    localtime_s(&tm, &t);
+    return tm;
+}
+#else
+// Stands in for the named mutex: an exclusive flock() on a lock file in the
+// temporary folder named after the log. flock() locks belong to the open
+// file, so threads of one process exclude each other as well.
 class NamedLock {
 public:
     explicit NamedLock(const std::string& name)
     {
-        const auto path = std::filesystem::temp_directory_path() / ("kvzlog_" + name + ".lock");
+        const auto path = fs::temp_directory_path() / ("kvzlog_" + name + ".lock");
         m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (m_fd >= 0) {
             while (::flock(m_fd, LOCK_EX) == -1 && errno == EINTR) {
@@ -59,25 +120,6 @@ private:
     int m_fd = -1;
 };
 
-int OpenForAppend(const std::string& name)
-{
-    return ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-}
-
-int OpenWithRetry(const std::string& name, int32_t waitMs)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (;;) {
-        const int fd = OpenForAppend(name);
-        if (fd >= 0)
-            return fd;
-        const auto waited = std::chrono::steady_clock::now() - start;
-        if (waitMs >= 0 && waited >= std::chrono::milliseconds(waitMs))
-            return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-}
-
 void WriteAll(int fd, const std::string& bytes)
 {
     const char* p = bytes.data();
@@ -91,6 +133,60 @@ void WriteAll(int fd, const std::string& bytes)
         p += n;
         left -= static_cast<size_t>(n);
     }
+}
+
+bool TryAppend(const std::string& name, const std::string& bytes)
+{
+    const int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    WriteAll(fd, bytes);
+    ::close(fd);
+    return true;
+}
+
+std::tm LocalFields(std::time_t t)
+{
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return tm;
+}
+#endif
+
+bool AppendWithRetry(const std::string& name, const std::string& bytes, int32_t waitMs)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        if (TryAppend(name, bytes))
+            return true;
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (waitMs >= 0 && waited >= std::chrono::milliseconds(waitMs))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+std::time_t ModifiedTime(const fs::path& path)
+{
+    std::error_code ec;
+    const fs::file_time_type modified = fs::last_write_time(path, ec);
+    return std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(modified));
+}
+
+void SetModifiedTime(const std::string& name, std::time_t t)
+{
+    std::error_code ec;
+    fs::last_write_time(PathFromUtf8(name), std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(t)),
+                        ec);
+}
+
+// Removes the file at name when it is larger than maxSize bytes.
+void DropOversized(const std::string& name, int32_t maxSize)
+{
+    std::error_code ec;
+    const fs::path path = PathFromUtf8(name);
+    if (fs::is_regular_file(path, ec) && fs::file_size(path, ec) > static_cast<uintmax_t>(maxSize))
+        fs::remove(path, ec);
 }
 
 }  // namespace
@@ -133,18 +229,19 @@ std::string CxLogFile::LockName(const std::string& fileName)
 
 void CxLogFile::DropStaleFile(const std::string& name, std::time_t now) const
 {
-    struct stat st {};
-    if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    std::error_code ec;
+    const fs::path path = PathFromUtf8(name);
+    if (!fs::is_regular_file(path, ec))
         return;
-    const bool otherPeriod = m_bRotate && Period(st.st_mtime) != Period(now);
-    if (otherPeriod || st.st_size > m_nMaxSize)
-        ::unlink(name.c_str());
+    if (m_bRotate && Period(ModifiedTime(path)) != Period(now))
+        fs::remove(path, ec);
+    else
+        DropOversized(name, m_nMaxSize);
 }
 
 std::string CxLogFile::Stamp(std::time_t now, uint32_t tick) const
 {
-    std::tm tm{};
-    localtime_r(&now, &tm);
+    const std::tm tm = LocalFields(now);
     char buf[64];
     if (!m_bTick) {
         std::snprintf(buf, sizeof buf, "%02d/%02d %02d:%02d:%02d ", tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
@@ -170,19 +267,6 @@ void CxLogFile::Write(const std::string& text, bool bStamp, bool bNewLine)
     NamedLock lock(LockName(name));
 
     DropStaleFile(name, now);
-    bool rotating = true;
-    int fd = OpenWithRetry(name, m_nOpenWait);
-    if (fd < 0) {
-        rotating = false;
-        const std::string fallback = m_strBase + "E.LOG";
-        struct stat st {};
-        if (::stat(fallback.c_str(), &st) == 0 && st.st_size > m_nMaxSize)
-            ::unlink(fallback.c_str());
-        fd = OpenForAppend(fallback);
-        if (fd < 0)
-            return;
-    }
-
     std::string entry;
     if (bStamp) {
         const uint32_t tick = Tick();
@@ -192,13 +276,14 @@ void CxLogFile::Write(const std::string& text, bool bStamp, bool bNewLine)
     entry += text;
     if (bNewLine)
         entry += "\r\n";
-    WriteAll(fd, entry);
 
-    if (rotating) {
-        const struct timespec times[2] = {{0, UTIME_OMIT}, {now, 0}};
-        ::futimens(fd, times);
+    if (AppendWithRetry(name, entry, m_nOpenWait)) {
+        SetModifiedTime(name, now);
+        return;
     }
-    ::close(fd);
+    const std::string fallback = m_strBase + "E.LOG";
+    DropOversized(fallback, m_nMaxSize);
+    TryAppend(fallback, entry);
 }
 
 void CxLogFile::Printf(const char* fmt, ...)

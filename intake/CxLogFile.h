@@ -1,5 +1,6 @@
 #pragma once
 #include "model/ILogSink.h"
+#include "support/PrintfFormat.h"
 
 #include <cstdint>
 #include <ctime>
@@ -25,7 +26,7 @@ public:
     // bNewLine ends the entry with CR LF.
     void Write(const std::string& text, bool bStamp, bool bNewLine);
     // printf-style, stamped, one line; does nothing with an empty base path.
-    void Printf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+    void Printf(const char* fmt, ...) KVZ_PRINTF_FORMAT(2, 3);
     // ILogSink: one stamped line, nothing with an empty base path.
     void WriteLine(const std::string& text) override;
 

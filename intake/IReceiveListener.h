@@ -7,7 +7,7 @@ class IReceiveListener {
 public:
     enum Code {
         kText = 1,       // progress text or received line
-        kError = 2,      // error text; the session fails
+        kError = 2,      // error text: the session fails, or, for a skipped file line, goes on
         kSucceeded = 3,  // the measurements are complete
         kFailed = 4,     // the session ended with an error
     };

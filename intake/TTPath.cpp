@@ -1,28 +1,56 @@
 #include "intake/TTPath.h"
 
-#include <sys/stat.h>
+#include "support/Utf8Path.h"
+
+#include <filesystem>
 
 namespace TT {
 
+namespace {
+
+#ifdef _WIN32
+constexpr const char* kSeparators = "\\/";
+#else
+constexpr const char* kSeparators = "/";
+#endif
+
+bool IsSeparator(char c)
+{
+    return std::string_view(kSeparators).find(c) != std::string_view::npos;
+}
+
+// Where the walk for folders starts: after the separators that open the path.
+size_t WalkStart(const std::string& path)
+{
+    size_t start = 0;
+    while (start < path.size() && IsSeparator(path[start]))
+        ++start;
+    return start;
+}
+
+}  // namespace
+
 std::string TTPath::FolderPart() const
 {
-    const auto slash = m_str.rfind('/');
-    if (slash == std::string::npos)
+    const auto separator = m_str.find_last_of(kSeparators);
+    if (separator == std::string::npos)
         return m_str;
-    const bool lastIsFile = m_str.find('.', slash + 1) != std::string::npos;
-    return lastIsFile ? m_str.substr(0, slash) : m_str;
+    const bool lastIsFile = m_str.find('.', separator + 1) != std::string::npos;
+    return lastIsFile ? m_str.substr(0, separator) : m_str;
 }
 
 bool MakeFolders(const std::string& path)
 {
-    if (path.find('/') == std::string::npos)
+    if (path.find_first_of(kSeparators) == std::string::npos)
         return true;
     const std::string walk = TTPath(path).FolderPart() + '/';
     bool result = true;
-    for (size_t pos = walk.find('/', 1); pos != std::string::npos; pos = walk.find('/', pos + 1)) {
-        if (walk[pos - 1] == '/')
+    for (size_t pos = walk.find_first_of(kSeparators, WalkStart(walk)); pos != std::string::npos;
+         pos = walk.find_first_of(kSeparators, pos + 1)) {
+        if (IsSeparator(walk[pos - 1]))
             continue;  // empty component of a doubled separator
-        result = ::mkdir(walk.substr(0, pos + 1).c_str(), 0777) == 0;
+        std::error_code ec;
+        result = std::filesystem::create_directory(PathFromUtf8(walk.substr(0, pos + 1)), ec);
     }
     return result;
 }

@@ -3,11 +3,11 @@
 
 namespace TT {
 
-// A path text. On this platform the separator is '/': where the Windows
-// program walks backslashes (and skips the two leading ones of a network
-// path) this one walks slashes and skips the leading one of an absolute path.
-// UTF-8 never has a '/' inside a multi-byte character, so no lead-byte test
-// is needed.
+// A path text. Its separators are the system's: '/' here and on Windows
+// also '\'. Where the walk along a path meets a separator at its start, it
+// skips it (the root of an absolute path, or the two leading ones of a
+// Windows network path). UTF-8 never has a separator inside a multi-byte
+// character, so no lead-byte test is needed.
 class TTPath {
 public:
     explicit TTPath(std::string path) : m_str(std::move(path)) {}

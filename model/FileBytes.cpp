@@ -2,14 +2,18 @@
 
 #include "model/CArchive.h"
 #include "model/CArchiveException.h"
+#include "model/IWaitIndicator.h"
 #include "support/OpenFileRetry.h"
+#include "support/SystemErrorText.h"
 #include "support/Utf8Path.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,29 +42,104 @@ constexpr const char* kTempInfix = ".tmp~";
 }
 
 #ifdef _WIN32
-// The system's text for the last error, in UTF-8.
+[[noreturn]] void ThrowSystemCode(const char* what, DWORD code)
+{
+    throw CFileException(std::string(what) + ": " + SystemErrorText(code));
+}
+
 [[noreturn]] void ThrowLastError(const char* what)
 {
-    const DWORD code = ::GetLastError();
-    wchar_t* text = nullptr;
-    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                              FORMAT_MESSAGE_IGNORE_INSERTS,
-                                          nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring wide(text ? text : L"", length);
-    ::LocalFree(text);
-    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' '))
-        wide.pop_back();
-    std::string message;
-    if (!wide.empty()) {
-        const int wideLength = static_cast<int>(wide.size());
-        message.resize(static_cast<size_t>(
-            ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr)));
-        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, message.data(), static_cast<int>(message.size()),
-                              nullptr, nullptr);
+    ThrowSystemCode(what, ::GetLastError());
+}
+
+// Windows refuses to replace or remove a file that another program holds
+// open (a reader, a virus scanner that has just opened a file); the step is
+// then tried again every 200 ms until it goes through, the wait reaches its
+// limit or the user gives up, under the wait indicator.
+bool IsHeld(DWORD error)
+{
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED ||
+           error == ERROR_UNABLE_TO_REMOVE_REPLACED;
+}
+
+// step gives a system error code, 0 on success; returns the last one.
+DWORD RetryWhileHeld(const std::function<DWORD()>& step, const std::string& path, std::chrono::milliseconds limit)
+{
+    DWORD error = step();
+    if (!IsHeld(error))
+        return error;
+    IWaitIndicator& indicator = WaitIndicator();
+    indicator.Begin("他のプログラムが使用中のファイルを待っています（" + path + "）", limit);
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        if (waited >= limit || !indicator.Step(waited))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        error = step();
+        if (!IsHeld(error))
+            break;
     }
-    if (message.empty())
-        message = "error " + std::to_string(code);
-    throw CFileException(std::string(what) + ": " + message);
+    indicator.End();
+    return error;
+}
+
+DWORD LastErrorUnless(BOOL succeeded)
+{
+    return succeeded ? 0 : ::GetLastError();
+}
+
+// Whether another program holds the file so that it cannot go: the error of
+// opening it for deletion beside every other user, 0 when it can.
+DWORD HeldByAnother(const std::wstring& path)
+{
+    const HANDLE probe = ::CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe == INVALID_HANDLE_VALUE)
+        return ::GetLastError();
+    ::CloseHandle(probe);
+    return 0;
+}
+
+// The new file takes an existing file's place with ReplaceFileW, which keeps
+// the old file's security and creation time; a new file is moved into place.
+// A held file is only probed, so that no replacement is left half done while
+// it is waited for. Should a replacement leave the old file renamed (the
+// system's ERROR_UNABLE_TO_MOVE_REPLACEMENT_2), the new one is moved into the
+// free name.
+DWORD ReplaceOrMove(const std::wstring& from, const std::wstring& to, bool replacing)
+{
+    if (replacing) {
+        if (const DWORD held = HeldByAnother(to))
+            return held;
+        const DWORD error = LastErrorUnless(::ReplaceFileW(to.c_str(), from.c_str(), nullptr,
+                                                           REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr));
+        if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+            return error;
+    }
+    return LastErrorUnless(::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+}
+
+// The attributes the user sets on a file (hidden, system, archive, not
+// indexed) go to the new file before it takes the old one's place, whichever
+// way it does.
+void TakeAttributes(const std::wstring& from, const std::wstring& to)
+{
+    constexpr DWORD kKept =
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD old = ::GetFileAttributesW(to.c_str());
+    if (old != INVALID_FILE_ATTRIBUTES && (old & kKept) != 0)
+        ::SetFileAttributesW(from.c_str(), old & kKept);
+}
+
+// A file made read-only is not replaced (Windows would refuse the
+// replacement only after the whole file was written).
+void RefuseReadOnly(const std::string& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(PathFromUtf8(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        throw CFileException("読み取り専用のファイルです");
 }
 #endif
 
@@ -170,7 +249,11 @@ std::string ResolveLink(const std::string& path)
 // place.
 class TempFile {
 public:
-    explicit TempFile(const std::string& target)
+    // heldWait: how long Windows steps wait for a file another program holds.
+    TempFile(const std::string& target, [[maybe_unused]] std::chrono::milliseconds heldWait)
+#ifdef _WIN32
+        : m_heldWait(heldWait)
+#endif
     {
 #ifdef _WIN32
         // A name of its own, made by trying: Windows has no mkstemp.
@@ -213,10 +296,8 @@ public:
     {
         if (m_fd >= 0)
             CloseFd(m_fd);
-        if (!m_bRenamed) {
-            std::error_code ec;
-            std::filesystem::remove(PathFromUtf8(m_path), ec);
-        }
+        if (!m_bRenamed)
+            Remove();
 #ifndef _WIN32
         if (m_lockFd >= 0)
             ::close(m_lockFd);
@@ -251,9 +332,14 @@ public:
     void RenameTo(const std::string& target)
     {
 #ifdef _WIN32
-        if (!::MoveFileExW(PathFromUtf8(m_path).c_str(), PathFromUtf8(target).c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            ThrowLastError("MoveFileExW");
+        const std::wstring from = PathFromUtf8(m_path).wstring();
+        const std::wstring to = PathFromUtf8(target).wstring();
+        const bool replacing = ::GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES;
+        if (replacing)
+            TakeAttributes(from, to);
+        const DWORD error = RetryWhileHeld([&] { return ReplaceOrMove(from, to, replacing); }, target, m_heldWait);
+        if (error != 0)
+            ThrowSystemCode(replacing ? "ReplaceFileW" : "MoveFileExW", error);
         m_bRenamed = true;
 #else
         if (::rename(m_path.c_str(), target.c_str()) != 0)
@@ -264,6 +350,17 @@ public:
     }
 
 private:
+    void Remove()
+    {
+#ifdef _WIN32
+        const std::wstring path = PathFromUtf8(m_path).wstring();
+        RetryWhileHeld([&] { return LastErrorUnless(::DeleteFileW(path.c_str())); }, m_path, m_heldWait);
+#else
+        std::error_code ec;
+        std::filesystem::remove(PathFromUtf8(m_path), ec);
+#endif
+    }
+
     static int CloseFd(int fd)
     {
 #ifdef _WIN32
@@ -279,6 +376,9 @@ private:
     int m_lockFd = -1;
 #endif
     bool m_bRenamed = false;
+#ifdef _WIN32
+    std::chrono::milliseconds m_heldWait;
+#endif
 };
 
 }  // namespace
@@ -301,7 +401,9 @@ uint64_t FileSize(const CxFileHandle& file)
 ReplaceTarget TargetToReplace(const std::string& path)
 {
     ReplaceTarget target{path};
-#ifndef _WIN32
+#ifdef _WIN32
+    RefuseReadOnly(path);
+#else
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) {
         if (errno == ENOENT)
@@ -374,10 +476,11 @@ std::vector<std::string> RemoveLeftoverTemporaries(const std::string& path)
     return removed;
 }
 
-void WriteFileAtomically(const std::string& path, const std::function<void(CArchive&)>& write)
+void WriteFileAtomically(const std::string& path, const std::function<void(CArchive&)>& write,
+                         std::chrono::milliseconds heldWait)
 {
     const ReplaceTarget target = TargetToReplace(path);
-    TempFile temp(target.path);
+    TempFile temp(target.path, heldWait);
     CArchive ar([&](std::string_view bytes) { temp.Write(bytes); });
     write(ar);
     ar.Flush();

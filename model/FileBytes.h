@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -9,6 +10,10 @@ class CxFileHandle;
 
 // The size of an open file; CFileException when the system cannot tell.
 uint64_t FileSize(const CxFileHandle& file);
+
+// The patience for a file another program holds: as long as the measurement
+// data file is waited for (OpenFileRetry).
+inline constexpr std::chrono::milliseconds kHeldFileWait{60000};
 
 // Where a replacement of a file goes, and what the new file keeps of the old
 // one so that the file stays as its user set it up.
@@ -24,7 +29,8 @@ struct ReplaceTarget {
 // words for the user, when path must not be replaced: a symbolic link to
 // nothing (that file could not be read, and a plain file would cut the link),
 // or a file made read-only (no write permission for this user; for the
-// superuser, whom the system lets write anything, no write bit at all).
+// superuser, whom the system lets write anything, no write bit at all; on
+// Windows, the read-only attribute).
 ReplaceTarget TargetToReplace(const std::string& path);
 
 // Gives the new file, open as fd, the old file's permission bits and, where
@@ -46,4 +52,10 @@ std::vector<std::string> RemoveLeftoverTemporaries(const std::string& path);
 // is not touched. On any failure (a full disk included) the old file stays as
 // it was, the temporary file is removed and the exception (CFileException for
 // the system's refusals) passes on.
-void WriteFileAtomically(const std::string& path, const std::function<void(CArchive&)>& write);
+//
+// On Windows an existing file is replaced with its attributes and security
+// kept, a read-only file is refused before anything is written, and where
+// another program holds the file (or the temporary file) open, the step is
+// tried again every 200 ms for up to heldWait, under the wait indicator.
+void WriteFileAtomically(const std::string& path, const std::function<void(CArchive&)>& write,
+                         std::chrono::milliseconds heldWait = kHeldFileWait);

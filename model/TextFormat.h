@@ -1,9 +1,11 @@
 #pragma once
+#include "support/PrintfFormat.h"
+
 #include <string>
 #include <string_view>
 
 // printf-style formatting into a std::string.
-std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string FormatText(const char* format, ...) KVZ_PRINTF_FORMAT(1, 2);
 
 // printf's "%-*s": text padded with blanks to width bytes, the bytes being
 // those of its code-page-932 form (two for a full-width character), as the

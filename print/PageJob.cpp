@@ -20,13 +20,22 @@ namespace PageJob {
 
 bool Prepare(IPageSource& source, const QPaintDevice& device, std::string* error)
 {
-    return source.PreparePages(CxPageDC::PageRectOf(device), error);
+    if (!source.PreparePages(CxPageDC::PageRectOf(device), error))
+        return false;
+    if (source.PageCount() >= 1)
+        return true;
+    if (error)
+        *error = kNoPages;
+    return false;
 }
 
+namespace {
+
 // The plan comes first: a refused job never opens the device, so no blank
-// sheet leaves the printer.
-Outcome PrintPages(IPageSource& source, QPagedPaintDevice& device, const Hooks& hooks, std::string* error, int first,
-                   int last)
+// sheet leaves the printer. A cancelled job calls takeBack while its
+// document is still open: ending it would hand the pages to the printer.
+Outcome RunPages(IPageSource& source, QPagedPaintDevice& device, const Hooks& hooks, std::string* error, int first,
+                 int last, const std::function<void()>& takeBack)
 {
     if (!Prepare(source, device, error))
         return Outcome::Failed;
@@ -51,8 +60,11 @@ Outcome PrintPages(IPageSource& source, QPagedPaintDevice& device, const Hooks& 
             source.DrawPage(pages.Dc(), pages.PageRect(), p);
         cancelled = hooks.progress && !hooks.progress(p - firstPage + 1, total);
     }
-    if (cancelled)
+    if (cancelled) {
+        if (takeBack)
+            takeBack();
         return Outcome::Cancelled;
+    }
     ok = pages.End() && ok;
     if (!ok) {
         *error = kPrintFailed;
@@ -60,8 +72,6 @@ Outcome PrintPages(IPageSource& source, QPagedPaintDevice& device, const Hooks& 
     }
     return Outcome::Done;
 }
-
-namespace {
 
 // The job is drawn into a temporary PDF at the printer's page layout and
 // resolution and handed to the queue only once it is whole: a cancelled or
@@ -98,13 +108,24 @@ Outcome SpoolToQueue(IPageSource& source, QPrinter& printer, const Hooks& hooks,
 
 } // namespace
 
+Outcome PrintPages(IPageSource& source, QPagedPaintDevice& device, const Hooks& hooks, std::string* error, int first,
+                   int last)
+{
+    return RunPages(source, device, hooks, error, first, last, {});
+}
+
+// Without whole documents the printer's engine is asked to take back the
+// pages of a cancelled job. Qt's Windows engine cannot (its abort() does
+// nothing): the pages drawn before the cancel are printed, and *error says so.
 Outcome PrintTo(IPageSource& source, QPrinter& printer, const Hooks& hooks, std::string* error, int first, int last)
 {
     if (SubmitsDocuments())
         return SpoolToQueue(source, printer, hooks, error, first, last);
-    const Outcome outcome = PrintPages(source, printer, hooks, error, first, last);
-    if (outcome == Outcome::Cancelled)
-        printer.abort();
+    bool takenBack = true;
+    const Outcome outcome =
+        RunPages(source, printer, hooks, error, first, last, [&] { takenBack = printer.abort(); });
+    if (outcome == Outcome::Cancelled && !takenBack)
+        *error = kPagesKeptOnCancel;
     return outcome;
 }
 

@@ -17,6 +17,9 @@ class QString;
 namespace PageJob {
 
 inline constexpr const char* kPrintFailed = "印刷できませんでした。";
+// A cancelled printer job whose printer could not take back its pages.
+inline constexpr const char* kPagesKeptOnCancel = "中止までに描いたページは印刷されます。";
+inline constexpr const char* kNoPages = "印刷するページがありません。";
 
 // How a job ended: all its pages produced, cancelled (by the progress or
 // before the first page), or failed (message in *error).
@@ -30,15 +33,18 @@ struct Hooks {
     std::function<bool(int done, int total)> progress;
 };
 
-// The source laid out for a device's printable area, the device left unopened.
+// The source laid out for a device's printable area, the device left
+// unopened; false (message in *error) when it refuses or has no page.
 bool Prepare(IPageSource& source, const QPaintDevice& device, std::string* error);
 
 // Pages first .. last (0: to the end) of the source on the device.
 Outcome PrintPages(IPageSource& source, QPagedPaintDevice& device, const Hooks& hooks, std::string* error,
                    int first = 1, int last = 0);
 // On a printer, copies times as set on it; a cancelled or failed job leaves
-// nothing queued where the print system takes whole documents (elsewhere
-// the printer's job is aborted).
+// nothing queued where the print system takes whole documents. Elsewhere a
+// cancelled job is aborted before its document ends; where the printer
+// cannot take back the pages already drawn, they are printed and *error
+// holds kPagesKeptOnCancel.
 Outcome PrintTo(IPageSource& source, QPrinter& printer, const Hooks& hooks, std::string* error, int first = 1,
                 int last = 0);
 // Into a PDF file of that page layout, written whole or not at all.

@@ -1,4 +1,6 @@
 #pragma once
+#include "support/PrintfFormat.h"
+
 #include <exception>
 #include <string>
 
@@ -8,7 +10,7 @@ class CxException : public std::exception {
 public:
     explicit CxException(std::string message) : m_strMessage(std::move(message)) {}
     // The message is the printf-style formatting of the arguments.
-    CxException(int code, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    CxException(int code, const char* format, ...) KVZ_PRINTF_FORMAT(3, 4);
 
     const char* what() const noexcept override { return m_strMessage.c_str(); }
     const std::string& GetMessage() const { return m_strMessage; }

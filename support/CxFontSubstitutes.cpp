@@ -9,10 +9,11 @@ const std::vector<CxFontSubstitute>& FontSubstitutes(CxFontPlatform platform)
 {
     // Windows: the fixed-pitch and proportional Japanese faces of recent
     // Windows first, then Meiryo; for Century a serif with lining figures.
+    // Last the Debian fonts, where they are installed (and under wine).
     static const std::vector<CxFontSubstitute> windows = {
-        {"ＭＳ ゴシック", {"MS Gothic", "BIZ UDGothic", "Yu Gothic", "Meiryo"}},
-        {"ＭＳ Ｐゴシック", {"MS PGothic", "BIZ UDPGothic", "Yu Gothic UI", "Meiryo UI"}},
-        {"Century", {"Century Schoolbook", "Cambria", "Times New Roman"}},
+        {"ＭＳ ゴシック", {"MS Gothic", "BIZ UDGothic", "Yu Gothic", "Meiryo", "IPAGothic"}},
+        {"ＭＳ Ｐゴシック", {"MS PGothic", "BIZ UDPGothic", "Yu Gothic UI", "Meiryo UI", "IPAPGothic"}},
+        {"Century", {"Century Schoolbook", "Cambria", "Times New Roman", "C059"}},
     };
     static const std::vector<CxFontSubstitute> other = {
         {"ＭＳ ゴシック", {"IPAGothic"}},

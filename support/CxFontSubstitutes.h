@@ -5,7 +5,7 @@
 // "Century") with the families tried in their place, in order, when a face
 // is not installed. Windows has its own table: the MS faces are optional
 // there outside Japanese installations and "Century" comes with Office; the
-// other table names Debian fonts.
+// other table names Debian fonts, which the Windows one tries last.
 struct CxFontSubstitute {
     const char* face;
     std::vector<const char*> fallbacks;

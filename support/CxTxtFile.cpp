@@ -18,9 +18,7 @@ void CxTxtFile::SetPath(const std::string& name)
 int CxTxtFile::Open(std::chrono::milliseconds wait)
 {
     const int result = OpenFileRetry(m_strPath, m_file, O_RDONLY, ShareMode::denyWrite, wait);
-    m_buffer.clear();
-    m_nPos = 0;
-    m_nLineNo = 0;
+    Restart({});
     m_bEnd = result != 0;
     return result;
 }
@@ -28,9 +26,17 @@ int CxTxtFile::Open(std::chrono::milliseconds wait)
 void CxTxtFile::SetSource(std::string text)
 {
     m_file.Close();
-    m_buffer = std::move(text);
+    Restart(std::move(text));
+}
+
+void CxTxtFile::Restart(std::string bytes)
+{
+    m_buffer = std::move(bytes);
     m_nPos = 0;
+    m_nScanned = 0;
+    m_nDropped = 0;
     m_nLineNo = 0;
+    m_nLineLength = 0;
     m_bEnd = true;
 }
 
@@ -53,22 +59,73 @@ bool CxTxtFile::FillBuffer()
     return true;
 }
 
+// The first CR or LF after the bytes already scanned, or npos: every byte
+// is looked at once, however long its line.
+size_t CxTxtFile::FindLineEnd() const
+{
+    const char* const begin = m_buffer.data();
+    const char* const end = begin + m_buffer.size();
+    for (const char* p = begin + m_nPos + m_nScanned; p != end; ++p) {
+        if (*p == '\n' || *p == '\r')
+            return static_cast<size_t>(p - begin);
+    }
+    return std::string::npos;
+}
+
+// Called when the rest of the buffer holds no line end, so all of it
+// belongs to the next line: once that line is too long, only its length
+// is kept.
+void CxTxtFile::DropLongLineBytes()
+{
+    const size_t pending = m_buffer.size() - m_nPos;
+    if (m_nDropped + pending <= kMaxLine)
+        return;
+    m_nDropped += pending;
+    m_buffer.clear();
+    m_nPos = 0;
+    m_nScanned = 0;
+}
+
 std::string* CxTxtFile::ReadLine()
 {
     for (;;) {
-        const size_t end = m_buffer.find_first_of("\r\n", m_nPos);
-        // A line end still to come, or a CR whose LF may be in the next read.
-        const bool mayGrow = end == std::string::npos || (m_buffer[end] == '\r' && end + 1 == m_buffer.size());
-        if (mayGrow && FillBuffer())
-            continue;
-        if (end == std::string::npos && m_nPos >= m_buffer.size())
-            return nullptr;
-        const size_t stop = end == std::string::npos ? m_buffer.size() : end;
-        m_strLine.assign(m_buffer, m_nPos, stop - m_nPos);
-        m_nPos = stop + 1;
-        if (end != std::string::npos && m_buffer[end] == '\r' && m_nPos < m_buffer.size() && m_buffer[m_nPos] == '\n')
-            ++m_nPos;
-        ++m_nLineNo;
-        return &m_strLine;
+        const size_t end = FindLineEnd();
+        if (end == std::string::npos) {
+            m_nScanned = m_buffer.size() - m_nPos;
+            DropLongLineBytes();
+            if (FillBuffer())
+                continue;
+            if (m_nPos == m_buffer.size() && m_nDropped == 0)
+                return nullptr;
+            return HandOutLine(m_buffer.size());
+        }
+        // A CR whose LF may come with the next read.
+        if (m_buffer[end] == '\r' && end + 1 == m_buffer.size()) {
+            m_nScanned = end - m_nPos;
+            if (FillBuffer())
+                continue;
+        }
+        return HandOutLine(end);
     }
+}
+
+// The line from m_nPos to stop (a line end, or the end of the bytes).
+std::string* CxTxtFile::HandOutLine(size_t stop)
+{
+    m_nLineLength = m_nDropped + (stop - m_nPos);
+    if (IsLineSkipped())
+        m_strLine.clear();
+    else
+        m_strLine.assign(m_buffer, m_nPos, stop - m_nPos);
+    m_nPos = stop;
+    if (m_nPos < m_buffer.size()) {
+        const bool carriageReturn = m_buffer[m_nPos] == '\r';
+        ++m_nPos;
+        if (carriageReturn && m_nPos < m_buffer.size() && m_buffer[m_nPos] == '\n')
+            ++m_nPos;
+    }
+    m_nScanned = 0;
+    m_nDropped = 0;
+    ++m_nLineNo;
+    return &m_strLine;
 }

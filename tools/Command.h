@@ -19,5 +19,9 @@ struct Command {
 
 std::span<const Command> CommandTable();
 
+// "kvztool <command>" when args[0] names a command, otherwise "kvztool":
+// how a message about the run begins.
+std::string CommandPrefix(const std::vector<std::string>& args);
+
 // Runs the command named by args[0]; prints the usage of all commands when none matches.
 int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -33,7 +33,8 @@ void PrintUsage(std::ostream& stream)
     for (const Command& command : kCommands)
         stream << "  " << command.usage << '\n';
     stream << "  kvztool help [COMMAND]\n"
-              "  kvztool --version\n";
+              "  kvztool --version\n"
+              "exit status: 0 success, 1 the data could not be read or written, 2 usage error\n";
 }
 
 const Command* FindCommand(const std::string& name)
@@ -67,6 +68,11 @@ int RunHelp(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 std::span<const Command> CommandTable()
 {
     return kCommands;
+}
+
+std::string CommandPrefix(const std::vector<std::string>& args)
+{
+    return !args.empty() && FindCommand(args[0]) ? "kvztool " + args[0] : "kvztool";
 }
 
 int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)

@@ -6,9 +6,9 @@
 #include "model/DAT_measure.h"
 #include "tools/Command.h"
 #include "tools/CommandArgs.h"
+#include "tools/CommandFiles.h"
 #include "tools/MeasureJson.h"
 #include "tools/RecordSession.h"
-#include "tools/StreamReporter.h"
 
 namespace {
 
@@ -53,14 +53,21 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     if (!NamesAreStorable(session.measures, err))
         return exitUsage;
-    if (!ReadRecordSession("convert", split.positional[0], true, session, err))
-        return exitUsage;
+    const std::string& inPath = split.positional[0];
+    const std::string& outPath = split.positional[1];
+    if (!ReadRecordSession("convert", inPath, true, session, err))
+        return exitDataError;
     if (!session.error.empty()) {
         err << "kvztool convert: " << session.error << '\n';
         return exitDataError;
     }
-    StreamReporter reporter(err);
-    if (!DataFileSerialize(split.positional[1], session.measures, true))
+    // An empty or foreign file would give a data file that holds nothing.
+    if (session.measures.GetCount() == 0) {
+        err << NoMeasurementText("convert", inPath) << '\n';
+        return exitDataError;
+    }
+    FileFailureReporter reporter(err, "convert", "write", outPath);
+    if (!DataFileSerialize(outPath, session.measures, true))
         return exitDataError;
     out << JsonText({{"result", "ok"}, {"measures", session.measures.GetCount()}}) << '\n';
     return exitOk;

@@ -5,8 +5,8 @@
 #include "model/DAT_measure.h"
 #include "store/CStoreFile.h"
 #include "tools/Command.h"
+#include "tools/CommandFiles.h"
 #include "tools/MeasureJson.h"
-#include "tools/StreamReporter.h"
 #include "tools/ToolStore.h"
 
 using nlohmann::ordered_json;
@@ -66,7 +66,7 @@ ordered_json StoreJson(const CStoreData& data, int32_t version)
 
 int DumpMeasurement(const std::string& path, int32_t version, std::ostream& out, std::ostream& err)
 {
-    StreamReporter reporter(err);
+    FileFailureReporter reporter(err, "dump", "read", path);
     CMeasures measures;
     if (!DataFileSerialize(path, measures, false))
         return exitDataError;
@@ -79,7 +79,7 @@ int DumpMeasurement(const std::string& path, int32_t version, std::ostream& out,
 int DumpStore(const std::string& path, int32_t version, std::ostream& out, std::ostream& err)
 {
     CStoreData data;
-    if (!ReadToolStore(path, false, data, err))
+    if (!ReadToolStore("dump", path, false, data, err))
         return exitDataError;
     out << JsonText(StoreJson(data, version)) << '\n';
     return exitOk;
@@ -97,7 +97,7 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     std::string signature;
     int32_t version = 0;
     if (!ReadFileHeader("dump", path, signature, version, err))
-        return exitUsage;
+        return exitDataError;
     if (signature == kMeasSignature)
         return DumpMeasurement(path, version, out, err);
     if (signature == CStoreFile::kSignature)

@@ -5,8 +5,8 @@
 #include "model/DAT_measure.h"
 #include "tools/Command.h"
 #include "tools/CommandArgs.h"
+#include "tools/CommandFiles.h"
 #include "tools/MeasureJson.h"
-#include "tools/StreamReporter.h"
 #include "tools/ToolStore.h"
 
 namespace {
@@ -24,7 +24,7 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return exitUsage;
     }
     CStoreData store;
-    if (!ReadToolStore(split.positional[0], false, store, err))
+    if (!ReadToolStore("export", split.positional[0], false, store, err))
         return exitDataError;
     int found = 0;
     const int customerPos = store.m_customers.Find(split.Option("--customer"), &found);
@@ -38,7 +38,7 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err << "kvztool export: no measurement name " << split.Option("--name") << '\n';
         return exitDataError;
     }
-    StreamReporter reporter(err);
+    FileFailureReporter reporter(err, "export", "write", split.positional[1]);
     if (!DataFileSerialize(split.positional[1], customer.ElementAt(measuresPos), true))
         return exitDataError;
     out << JsonText({{"result", "ok"}, {"measures", customer.GetAt(measuresPos).GetCount()}}) << '\n';

@@ -1,16 +1,16 @@
 #include "tools/ImportCommand.h"
 
-#include <filesystem>
 #include <ostream>
 
 #include "model/Cp932.h"
 #include "model/DAT_measure.h"
 #include "store/CStoreFile.h"
 #include "store/ImportName.h"
+#include "support/Utf8Path.h"
 #include "tools/Command.h"
 #include "tools/CommandArgs.h"
+#include "tools/CommandFiles.h"
 #include "tools/MeasureJson.h"
-#include "tools/StreamReporter.h"
 #include "tools/ToolStore.h"
 
 namespace {
@@ -33,22 +33,28 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err << "kvztool import: the customer name holds characters code page 932 cannot represent\n";
         return exitUsage;
     }
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(dataPath, ec)) {
-        err << "kvztool import: cannot open " << dataPath << '\n';
-        return exitUsage;
-    }
+    if (!CheckInput("import", dataPath, err))
+        return exitDataError;
     CStoreData store;
-    if (!ReadToolStore(storePath, true, store, err))
+    if (!ReadToolStore("import", storePath, true, store, err))
         return exitDataError;
 
-    StreamReporter reporter(err);
     CMeasures imported;
-    if (!DataFileSerialize(dataPath, imported, false))
+    {
+        FileFailureReporter reporter(err, "import", "read", dataPath);
+        if (!DataFileSerialize(dataPath, imported, false))
+            return exitDataError;
+    }
+    // A file without a measurement (the conversion of an empty or foreign
+    // file) would file a nameless, empty measurement name.
+    if (imported.GetCount() == 0) {
+        err << NoMeasurementText("import", dataPath) << '\n';
         return exitDataError;
+    }
     CCustomer& customer = store.m_customers.ElementAt(store.m_customers.FindOrAdd(customerName));
     imported.m_strName = ChooseImportName(customer, imported.m_strName);
     customer.ElementAt(customer.FindOrAdd(imported.m_strName)) = imported;
+    FileFailureReporter reporter(err, "import", "write", storePath);
     if (!CStoreFile::Save(storePath, store))
         return exitDataError;
     out << JsonText({{"result", "ok"}, {"customer", customer.m_strName}, {"name", imported.m_strName}}) << '\n';

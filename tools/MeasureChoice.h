@@ -25,8 +25,9 @@ struct MeasureRequest {
 };
 
 // How choosing ended: exitOk with the measurement in range; exitUsage with
-// the usage or the file that cannot be opened already on err; exitDataError
-// with message (one line, no newline) for the command to report its own way.
+// the usage already on err; exitDataError with message (one line, no
+// newline; a file that cannot be opened or read included) for the command
+// to report its own way.
 struct ChoiceOutcome {
     int status = 0;
     std::string message;

@@ -77,7 +77,7 @@ int RunParse(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     RecordSession session;
     if (!ReadRecordSession("parse", options.path, options.grouping, session, err))
-        return exitUsage;
+        return exitDataError;
 
     if (session.error.empty() && session.measures.GetCount() == 0)
         err << "kvztool parse: " << options.path << ": " << kNoMeasurementText << '\n';

@@ -22,6 +22,7 @@
 #include "store/KVZHints.h"
 #include "tools/Command.h"
 #include "tools/CommandArgs.h"
+#include "tools/CommandFiles.h"
 #include "tools/MeasureChoice.h"
 #include "tools/MeasureJson.h"
 
@@ -208,7 +209,7 @@ int RunPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
                              options.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
     std::string error;
     if (PageJob::PrintToPdf(view, QString::fromStdString(options.output), layout, {}, &error) != PageJob::Outcome::Done)
-        return Failure(std::string(kCommand) + ": " + error, err);
+        return Failure(FileFailureText("print", "write", options.output, error), err);
     out << JsonText({{"result", "ok"},
                      {"pages", view.PageCount()},
                      {"rowsPerPage", doc.m_nRowsPerPage},

@@ -7,15 +7,17 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <utility>
 
+#include "intake/CPortMap.h"
 #include "intake/CReceiveWorker.h"
 #include "intake/CxComPort.h"
 #include "intake/RecordParser.h"
 #include "model/CMeasures.h"
 #include "model/DAT_measure.h"
-#include "model/IErrorReporter.h"
 #include "tools/Command.h"
 #include "tools/CommandArgs.h"
+#include "tools/CommandFiles.h"
 
 namespace {
 
@@ -57,16 +59,19 @@ bool ReadOptions(const std::vector<std::string>& args, ReceiveOptions& options)
     return true;
 }
 
-// Prints the session's texts as they come and keeps its end code.
+// Prints the session's texts as they come, an error after the command and
+// the device, and keeps its end code.
 class PrintingListener : public IReceiveListener {
 public:
-    explicit PrintingListener(std::ostream& err) : m_err(err) {}
+    PrintingListener(std::ostream& err, std::string errorPrefix) : m_err(err), m_errorPrefix(std::move(errorPrefix)) {}
 
     void Post(Code code, const std::string& text) override
     {
         std::lock_guard lock(m_lock);
-        if (code == kText || code == kError)
+        if (code == kText)
             m_err << text << std::endl;
+        else if (code == kError)
+            m_err << m_errorPrefix << text << std::endl;
         else
             m_nEndCode = code;
     }
@@ -79,16 +84,8 @@ public:
 private:
     mutable std::mutex m_lock;
     std::ostream& m_err;
+    const std::string m_errorPrefix;
     int m_nEndCode = 0;
-};
-
-class StreamReporter : public IErrorReporter {
-public:
-    explicit StreamReporter(std::ostream& err) : m_err(err) {}
-    void Report(const std::string& text, Icon) override { m_err << text << '\n'; }
-
-private:
-    std::ostream& m_err;
 };
 
 // The serial port waits in an event loop, which needs an application object.
@@ -113,14 +110,17 @@ bool Receive(const ReceiveOptions& options, CMeasures& measures, std::ostream& e
     else
         port.m_strDevice = options.port;
     session.m_bShowLines = false;
-    PrintingListener listener(err);
+    const std::string device = port.m_strDevice.empty() ? CPortMap::DeviceName(session.m_settings.m_nComPort)
+                                                        : port.m_strDevice;
+    const std::string errorPrefix = "kvztool receive: " + device + ": ";
+    PrintingListener listener(err, errorPrefix);
     CReceiveWorker worker(port, measures, listener);
     worker.Start(session);
     worker.Join();
     if (listener.EndCode() != IReceiveListener::kSucceeded)
         return false;
     if (measures.GetCount() == 0) {
-        err << kNoMeasurementText << '\n';
+        err << errorPrefix << kNoMeasurementText << '\n';
         return false;
     }
     return true;
@@ -128,11 +128,8 @@ bool Receive(const ReceiveOptions& options, CMeasures& measures, std::ostream& e
 
 bool WriteDataFile(const std::string& path, CMeasures& measures, std::ostream& err)
 {
-    StreamReporter reporter(err);
-    IErrorReporter* previous = SetErrorReporter(&reporter);
-    const bool written = DataFileSerialize(path, measures, true);
-    SetErrorReporter(previous);
-    return written;
+    FileFailureReporter reporter(err, "receive", "write", path);
+    return DataFileSerialize(path, measures, true);
 }
 
 }  // namespace

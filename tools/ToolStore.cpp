@@ -9,14 +9,18 @@
 #include "model/FileBytes.h"
 #include "store/CStoreFile.h"
 #include "support/OpenFileRetry.h"
+#include "support/Utf8Path.h"
+#include "tools/CommandFiles.h"
 
 namespace {
 
 bool OpenForCommand(const std::string& command, const std::string& path, CxFileHandle& file, std::ostream& err)
 {
+    if (!CheckInput(command, path, err))
+        return false;
     if (OpenFileRetry(path, file, O_RDONLY, ShareMode::denyWrite) == 0)
         return true;
-    err << "kvztool " << command << ": cannot open " << path << '\n';
+    err << FileFailureText(command, "open", path, kHeldByAnotherProgram) << '\n';
     return false;
 }
 
@@ -38,13 +42,15 @@ bool ReadFileHeader(const std::string& command, const std::string& path, std::st
     return true;
 }
 
-bool ReadToolStore(const std::string& path, bool mayBeMissing, CStoreData& data, std::ostream& err)
+bool ReadToolStore(const std::string& command, const std::string& path, bool mayBeMissing, CStoreData& data,
+                   std::ostream& err)
 {
     std::error_code ec;
-    if (mayBeMissing && !std::filesystem::exists(path, ec))
+    // A link whose file is missing is a store that cannot be read, not a new one.
+    if (mayBeMissing && !std::filesystem::exists(std::filesystem::symlink_status(PathFromUtf8(path), ec)))
         return true;
     CxFileHandle file;
-    if (!OpenForCommand("store", path, file, err))
+    if (!OpenForCommand(command, path, file, err))
         return false;
     CStoreFile::ReadResult result;
     try {
@@ -54,6 +60,7 @@ bool ReadToolStore(const std::string& path, bool mayBeMissing, CStoreData& data,
         result = {CStoreFile::Failure::unreadable, e.what()};
     }
     if (!result.ok())
-        err << CStoreFile::FailureMessage(result, path) << '\n';
+        err << FileFailureText(command, "read", path, ReportedReason(CStoreFile::FailureMessage(result, path), path))
+            << '\n';
     return result.ok();
 }

@@ -5,11 +5,12 @@
 
 #include "store/CStoreData.h"
 
-// Reads the store file at path for a command, without the viewer's copy
-// aside: a command that fails leaves every file as it was. A missing file
-// gives the defaults when mayBeMissing. False (message on err) when the
+// Reads the store file at path for `kvztool <command>`, without the viewer's
+// copy aside: a command that fails leaves every file as it was. A missing
+// file gives the defaults when mayBeMissing. False (message on err) when the
 // store cannot be read whole.
-bool ReadToolStore(const std::string& path, bool mayBeMissing, CStoreData& data, std::ostream& err);
+bool ReadToolStore(const std::string& command, const std::string& path, bool mayBeMissing, CStoreData& data,
+                   std::ostream& err);
 
 // The signature and version at the start of the file at path (empty and 0
 // where the file is too short to hold them); false (message on err) when it

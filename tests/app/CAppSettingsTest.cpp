@@ -195,13 +195,31 @@ TEST(AppHomeFolder, OptionThenProgramFolderThenApplicationData)
 
 TEST(AppHomeFolder, AnInstalledProgramNeverUsesItsOwnFolder)
 {
-    QTemporaryDir prefix;
-    ASSERT_TRUE(QDir(prefix.path()).mkpath(QStringLiteral("bin")));
-    const QString bin = QDir(prefix.path()).filePath(QStringLiteral("bin"));
-    ASSERT_TRUE(QFileInfo(bin).isWritable());  // as /usr/bin is for root
-    EXPECT_EQ(CKVZViewApp::ResolveHomeDir(QString(), bin),
-              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    EXPECT_EQ(CKVZViewApp::ResolveHomeDir(QStringLiteral("/srv/kvz"), bin), QStringLiteral("/srv/kvz"));
+    // As /usr/bin is for root and Program Files for an administrator: the
+    // folder is writable, yet the home is the user's application data.
+    struct Case {
+        const char* name;
+        QString folder;         // below a temporary folder
+        QString besideProgram;  // a file there, or none
+    };
+    const Case cases[] = {
+        {"Linux: a bin folder", QStringLiteral("bin"), QString()},
+        {"Windows: the installer's uninstaller beside it", QStringLiteral("KVZView"), CKVZViewApp::InstallerMarker()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir prefix;
+        const QString program = QDir(prefix.path()).filePath(c.folder);
+        ASSERT_TRUE(QDir().mkpath(program));
+        if (!c.besideProgram.isEmpty()) {
+            QFile marker(QDir(program).filePath(c.besideProgram));
+            ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        }
+        ASSERT_TRUE(QFileInfo(program).isWritable());
+        EXPECT_EQ(CKVZViewApp::ResolveHomeDir(QString(), program),
+                  QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        EXPECT_EQ(CKVZViewApp::ResolveHomeDir(QStringLiteral("/srv/kvz"), program), QStringLiteral("/srv/kvz"));
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/CAboutDlg.h"
 #include "app/CAppSettings.h"
+#include "app/CFirstSteps.h"
 #include "app/CKVZViewApp.h"
 #include "app/CMainFrame.h"
 #include "app/CSingleInstance.h"
@@ -37,6 +38,7 @@
 #include <QShortcut>
 #include <QToolBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -328,6 +330,163 @@ TEST_F(MainFrameTest, EmptyStoreLeavesTheChooserEmpty)
     EXPECT_EQ(Frame().MeasureCombo()->count(), 0);
     Frame().OnShow();
     EXPECT_FALSE(Doc().ShownMeasure().m_tmStart.IsValid());
+}
+
+// The buttons the steps over the data pane show, or none while they are hidden.
+QStringList FirstStepButtons(const CMainFrame& frame)
+{
+    QStringList texts;
+    if (!frame.FirstSteps()->isVisible())
+        return texts;
+    for (QPushButton* button : frame.FirstSteps()->findChildren<QPushButton*>()) {
+        if (button->isVisible())
+            texts << button->text();
+    }
+    return texts;
+}
+
+QPushButton* FirstStepButton(const CMainFrame& frame, const QString& text)
+{
+    for (QPushButton* button : frame.FirstSteps()->findChildren<QPushButton*>()) {
+        if (button->isVisible() && button->text() == text)
+            return button;
+    }
+    ADD_FAILURE() << "no button " << text.toStdString();
+    return nullptr;
+}
+
+const QStringList kEmptyStoreButtons{QStringLiteral("需要家情報..."), QStringLiteral("データの取り込み..."),
+                                     QStringLiteral("開く...")};
+
+TEST_F(MainFrameTest, EmptyStoreShowsTheFirstStepsUntilAMeasurementIsShown)
+{
+    Start();
+    QApplication::processEvents();
+    const QWidget* pane = Frame().Splitter().widget(1);
+    ASSERT_TRUE(pane->isAncestorOf(Frame().FirstSteps()));
+    EXPECT_EQ(FirstStepButtons(Frame()), kEmptyStoreButtons);
+    EXPECT_EQ(Frame().FirstSteps()->geometry(), pane->contentsRect());
+    const QString pictures = qEnvironmentVariable("KVZ_PICTURES");
+    if (!pictures.isEmpty()) {
+        EXPECT_TRUE(Frame().grab().save(QDir(pictures).filePath(QStringLiteral("first-steps.png"))));
+    }
+
+    // A customer alone is not yet a measurement.
+    AddMeasure("需要家", "測定", CMeasure());
+    Frame().RefreshDialogBar();
+    EXPECT_EQ(FirstStepButtons(Frame()), kEmptyStoreButtons);
+    for (const int mode : {2, 3, 4, 1}) {
+        Frame().ApplyPaneMode(mode);
+        EXPECT_EQ(FirstStepButtons(Frame()), kEmptyStoreButtons) << "pane mode " << mode;
+    }
+
+    // Filed but not shown: what is left is 表示.
+    AddMeasure("需要家", "測定", MeasureWithRows(2));
+    Frame().RefreshDialogBar();
+    EXPECT_EQ(FirstStepButtons(Frame()), QStringList{QStringLiteral("表示")});
+
+    Frame().OnShow();
+    EXPECT_TRUE(FirstStepButtons(Frame()).isEmpty());
+    EXPECT_FALSE(Frame().FirstSteps()->isVisible());
+    Frame().resize(Frame().size() + QSize(80, 40));
+    QApplication::processEvents();
+    EXPECT_FALSE(Frame().FirstSteps()->isVisible());
+
+    // A data transfer clears what is shown.
+    Frame().SetDataTransferDialog([](CCustomers&) { return true; });
+    Frame().OnDataTransfer();
+    EXPECT_EQ(FirstStepButtons(Frame()), QStringList{QStringLiteral("表示")});
+    EXPECT_EQ(Frame().FirstSteps()->geometry(), pane->contentsRect());
+}
+
+TEST_F(MainFrameTest, FirstStepButtonsRunTheirCommands)
+{
+    Start();
+    int customerDialogs = 0;
+    int transferDialogs = 0;
+    Frame().SetCommandHandler(ID_CUSTOMER_INFO, [&customerDialogs] { ++customerDialogs; });
+    Frame().SetDataTransferDialog([&transferDialogs](CCustomers&) {
+        ++transferDialogs;
+        return false;
+    });
+
+    QTest::mouseClick(FirstStepButton(Frame(), QStringLiteral("需要家情報...")), Qt::LeftButton);
+    EXPECT_EQ(customerDialogs, 1);
+
+    AddMeasure("需要家", "測定", CMeasure());
+    QTest::mouseClick(FirstStepButton(Frame(), QStringLiteral("データの取り込み...")), Qt::LeftButton);
+    EXPECT_EQ(transferDialogs, 1);
+    EXPECT_TRUE(m_reporter.m_messages.empty());
+
+    const QString store = ForeignStore("持ち込み");
+    {
+        ModalWatch<QFileDialog> open([&store](QFileDialog* dialog) {
+            dialog->selectFile(store);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        MessageAnswer merge({QMessageBox::Yes, QMessageBox::Ok});
+        QTest::mouseClick(FirstStepButton(Frame(), QStringLiteral("開く...")), Qt::LeftButton);
+        ASSERT_TRUE(open.Seen());
+    }
+    EXPECT_EQ(Doc().m_customers.GetCount(), 2);
+
+    AddMeasure("需要家", "測定", MeasureWithRows(2));
+    Frame().RefreshDialogBar();
+    Frame().CustomerCombo()->setCurrentIndex(Frame().CustomerCombo()->findText(QStringLiteral("需要家")));
+    Frame().OnSelChangeCustomer();
+    QTest::mouseClick(FirstStepButton(Frame(), QStringLiteral("表示")), Qt::LeftButton);
+    EXPECT_EQ(Doc().ShownMeasure().m_tmStart, MeasureWithRows(2).m_tmStart);
+    EXPECT_FALSE(Frame().FirstSteps()->isVisible());
+}
+
+// The patterns between the parentheses of a name filter.
+QStringList FilterPatterns(const QString& filter)
+{
+    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+    return filter.mid(open + 1, filter.size() - open - 2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+TEST_F(MainFrameTest, FileMenuOpensStoreAndMeasurementDataFiles)
+{
+    Start();
+    QMenu* fileMenu = Frame().menuBar()->actions().front()->menu();
+    ASSERT_EQ(Frame().menuBar()->actions().front()->text(), QStringLiteral("ファイル(&F)"));
+    QAction* open = Frame().Action(ID_FILE_OPEN);
+    ASSERT_EQ(fileMenu->actions().front(), open);
+    EXPECT_EQ(open->text(), QStringLiteral("開く(&O)..."));
+    EXPECT_EQ(open->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_TRUE(fileMenu->actions().at(1)->isSeparator());
+
+    QStringList offered;
+    QString chosen;
+    ModalWatch<QFileDialog> look([&](QFileDialog* dialog) {
+        offered = dialog->nameFilters();
+        chosen = dialog->selectedNameFilter();
+        dialog->reject();
+    });
+    open->trigger();
+    ASSERT_TRUE(look.Seen());
+    const QStringList expected{QStringLiteral("ストアファイル・測定データファイル (*.kzv *.DAT)"),
+                               QStringLiteral("ストアファイル (*.kzv KVZ.DAT)"),
+                               QStringLiteral("測定データファイル (*.DAT)"), QStringLiteral("すべてのファイル (*)")};
+    EXPECT_EQ(offered, expected);
+    EXPECT_EQ(chosen, expected.front());
+
+    // Which filter lists which file: true for both, store, data, all.
+    const struct {
+        const char* name;
+        bool listed[4];
+    } files[] = {
+        {"KVZ.DAT", {true, true, true, true}},
+        {"other.kzv", {true, true, false, true}},
+        {"DAT_201408170000.DAT", {true, false, true, true}},
+        {"sample.txt", {false, false, false, true}},
+    };
+    for (const auto& file : files) {
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(QDir::match(FilterPatterns(offered.value(i)), QString::fromUtf8(file.name)), file.listed[i])
+                << file.name << " under " << offered.value(i).toStdString();
+    }
 }
 
 TEST_F(MainFrameTest, CommandsWithoutTheirDialogsAreDisabled)
@@ -665,6 +824,13 @@ TEST_F(MainFrameTest, DroppedStoreIsMergedOnlyWhenTheUserSaysSo)
     EXPECT_EQ(merged.GetAt(0).m_intervals.GetCount(), 2);
     EXPECT_EQ(merged.GetAt(1).m_intervals.GetCount(), 3);
     EXPECT_EQ(Frame().MeasureCombo()->count(), 2);
+
+    // The same file again adds nothing, and the message says so.
+    MessageAnswer again({QMessageBox::Yes, QMessageBox::Ok});
+    dropFile();
+    ASSERT_TRUE(WaitUntil([&] { return again.Count() == 2; }));
+    EXPECT_EQ(again.Text(1), QStringLiteral("新しいデータはありませんでした\n既にあるため取り込まなかった測定：2 件"));
+    EXPECT_EQ(Doc().m_customers.GetAt(0).GetAt(0).GetCount(), 2);
 }
 
 TEST_F(MainFrameTest, SecondStartHandsItsFileToTheRunningWindow)

@@ -1,8 +1,13 @@
 // From an empty home folder to a filed, shown, exported and re-imported
 // measurement, through the real main window and its dialogs, and back after
-// a restart.
+// a restart; and the README's first steps on the sample file, which also
+// draw the README's pictures of them.
+#include "app/CFirstSteps.h"
 #include "app/CKVZViewApp.h"
 #include "app/CMainFrame.h"
+#include "compare/CCompareSet.h"
+#include "compare/CCompareWindow.h"
+#include "print/CGetDateTime.h"
 #include "dialogs/CDatTensou.h"
 #include "dialogs/CInData.h"
 #include "dialogs/COutData.h"
@@ -15,10 +20,14 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimeEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -83,9 +92,28 @@ protected:
         });
     }
 
+    QPushButton* ShowButton() const
+    {
+        for (QPushButton* button : Frame().findChildren<QPushButton*>()) {
+            if (button->text() == "表示" && !Frame().FirstSteps()->isAncestorOf(button))
+                return button;
+        }
+        ADD_FAILURE() << "no 表示 in the dialog bar";
+        return nullptr;
+    }
+
     QTemporaryDir m_home;
     std::unique_ptr<CKVZViewApp> m_app;
 };
+
+// With KVZ_PICTURES set, the widget as drawn, under that name there.
+void Picture(QWidget& widget, const char* name)
+{
+    const QString folder = qEnvironmentVariable("KVZ_PICTURES");
+    if (!folder.isEmpty()) {
+        EXPECT_TRUE(widget.grab().save(QDir(folder).filePath(QString::fromUtf8(name)))) << name;
+    }
+}
 
 TEST_F(EndToEndTest, FromAnEmptyStoreToAFiledExportedAndReimportedMeasurement)
 {
@@ -112,13 +140,7 @@ TEST_F(EndToEndTest, FromAnEmptyStoreToAFiledExportedAndReimportedMeasurement)
     ASSERT_EQ(Frame().MeasureCombo()->count(), 1);
     EXPECT_EQ(Frame().MeasureCombo()->currentText().toStdString(), FormatJpYmdHm(RecordedStart(45)));
 
-    QPushButton* show = nullptr;
-    for (QPushButton* button : Frame().findChildren<QPushButton*>()) {
-        if (button->text() == "表示")
-            show = button;
-    }
-    ASSERT_NE(show, nullptr);
-    QTest::mouseClick(show, Qt::LeftButton);
+    QTest::mouseClick(ShowButton(), Qt::LeftButton);
     EXPECT_EQ(Doc().m_strCustomer, "需要家A");
     EXPECT_EQ(Doc().ShownMeasure().m_tmStart, RecordedStart(45));
     EXPECT_EQ(Doc().ShownMeasure().m_intervals.GetAt(0).m_dCur[0], 6.0);
@@ -170,4 +192,76 @@ TEST_F(EndToEndTest, FromAnEmptyStoreToAFiledExportedAndReimportedMeasurement)
     Quit();
 }
 
+// The README's first steps: a customer and a place, the sample file taken
+// in, a measurement shown, a day written as PDF, two recordings compared.
+TEST_F(EndToEndTest, FirstStepsOfTheReadmeOnTheSample)
+{
+    Start();
+    Frame().resize(1024, 640);
+    RunCommand<CSettCustomers>(ID_CUSTOMER_INFO, [&](CSettCustomers* dlg) {
+        Type(dlg, 1047, "東町工場");
+        Press(dlg, 1049);
+        Type(dlg, 1048, "第１変電室");
+        Press(dlg, 1052);
+        Picture(*dlg, "step-customer.png");
+        Press(dlg, 1);
+    });
+    ASSERT_EQ(Frame().MeasNameCombo()->currentText(), "第１変電室");
+
+    const QString sample = QStringLiteral(KVZ_SOURCE_DIR "/samples/sample.txt");
+    RunCommand<CDatTensou>(ID_DATA_TRANSFER, [&](CDatTensou* dlg) {
+        ReceiveFromFile session(sample);
+        Press(dlg, 1042);
+        ASSERT_TRUE(session.Seen());
+        QListWidget* received = Control<QListWidget>(dlg, 1041);
+        ASSERT_EQ(received->count(), 3);
+        received->selectAll();
+        Press(dlg, 1044);
+        Picture(*dlg, "step-transfer.png");
+        Press(dlg, 1);
+    });
+    ASSERT_EQ(Frame().MeasureCombo()->count(), 3);
+
+    QTest::mouseClick(ShowButton(), Qt::LeftButton);
+    const CTimeEx first(2014, 8, 17, 0, 0, 0);
+    ASSERT_EQ(Doc().ShownMeasure().m_tmStart, first);
+    EXPECT_FALSE(Frame().FirstSteps()->isVisible());
+    QApplication::processEvents();
+    Picture(Frame(), "main-window.png");
+    Frame().ApplyPaneMode(2);
+    QApplication::processEvents();
+    Picture(Frame(), "step-show.png");
+    Frame().ApplyPaneMode(1);
+
+    const QString pdf = m_home.filePath("day.pdf");
+    {
+        FileAnswer file(pdf);
+        RunCommand<CGetDateTime>(ID_FILE_PRINT_PDF, [&](CGetDateTime* dlg) {
+            Control<QDateEdit>(dlg, CGetDateTime::kStartDate)->setDate(QDate(2014, 8, 17));
+            Control<QTimeEdit>(dlg, CGetDateTime::kStartTime)->setTime(QTime(0, 0, 0));
+            Control<QDateEdit>(dlg, CGetDateTime::kEndDate)->setDate(QDate(2014, 8, 17));
+            Control<QTimeEdit>(dlg, CGetDateTime::kEndTime)->setTime(QTime(2, 45, 0));
+            Picture(*dlg, "step-print.png");
+            QMetaObject::invokeMethod(dlg, "accept");
+        });
+        EXPECT_TRUE(file.Shown());
+    }
+    QFile written(pdf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.read(5) == "%PDF-");
+    EXPECT_EQ(Doc().m_tmPrintFrom, first);
+    EXPECT_EQ(Doc().m_tmPrintTo, CTimeEx(2014, 8, 17, 2, 45, 0));
+
+    Frame().Action(ID_DATA_COMPARE)->trigger();
+    CCompareWindow* compare = Frame().CompareWindow();
+    ASSERT_NE(compare, nullptr);
+    ASSERT_EQ(compare->Set().Count(), 2);
+    EXPECT_EQ(compare->Set().At(0).choice.start, first);
+    compare->resize(1000, 620);
+    QApplication::processEvents();
+    Picture(*compare, "step-compare.png");
+    compare->close();
+    Quit();
 }
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "dialogs/CCommRead.h"
 #include "dialogs/CCommReadList.h"
 #include "intake/CPortMap.h"
+#include "intake/RecordLineReader.h"
 #include "model/ILogSink.h"
 #include "support/CPictureEx.h"
 #include "tests/common/PtyRecorder.h"
@@ -182,6 +183,27 @@ TEST_F(CCommReadTest, FileEndsWithAcceptAndTheMeasurements)
     const auto* progress = m_dialog->findChild<QProgressBar*>("progress");
     EXPECT_FALSE(progress->isHidden());
     EXPECT_EQ(progress->value(), progress->maximum());
+}
+
+// A line too long to be a record is listed and logged by number and length
+// (not its bytes), the rest is read, and the warning says it once more
+// before the dialog hands the measurements over.
+TEST_F(CCommReadTest, ALineTooLongIsSkippedSaidAndTheRestIsRead)
+{
+    std::vector<std::string> lines = SampleLines();
+    const std::string garbage(CxTxtFile::kMaxLine * 3, 'x');
+    lines.insert(lines.begin() + 1, garbage);
+    const QString said = QString::fromStdString(SkippedLineText(2, garbage.size()));
+    MessageAnswer answer(QMessageBox::Ok);
+    ReadFile(m_folder.File("long-line.txt", JoinLines(lines, "\r\n")));
+    ASSERT_TRUE(WaitFinished());
+    EXPECT_EQ(Result(), QDialog::Accepted);
+    EXPECT_EQ(m_dialog->m_measures.GetCount(), 3);
+    EXPECT_TRUE(ListTexts().contains(said));
+    EXPECT_EQ(m_appLog.m_lines, std::vector<std::string>{said.toStdString()});
+    ASSERT_TRUE(answer.Shown());
+    EXPECT_EQ(answer.Icon(), QMessageBox::Warning);
+    EXPECT_EQ(answer.Text(), QStringLiteral("長すぎる行を読み飛ばしました\n") + said);
 }
 
 TEST_F(CCommReadTest, MissingFileStaysOpenWithTheErrorListedAndLogged)

@@ -199,6 +199,29 @@ TEST_F(ExportImportTest, ImportIntoACustomerWithoutMeasurementNamesDoesNothing)
     EXPECT_EQ(m_customers.GetAt(2).GetCount(), 0);
 }
 
+// A data file without a measurement (what converting an empty or foreign
+// file used to write: no name, no records) is refused, named or not.
+TEST_F(ExportImportTest, AFileWithoutAMeasurementIsRefused)
+{
+    for (const char* name : {"", "Named"}) {
+        CMeasures empty;
+        empty.m_strName = name;
+        ASSERT_TRUE(DataFileSerialize(Path("empty.DAT").toStdString(), empty, true));
+        const CCustomers before = m_customers;
+        CInData dlg(m_customers);
+        dlg.show();
+        QSignalSpy imported(&dlg, &CInData::Imported);
+        FileAnswer chosen(Path("empty.DAT"));
+        MessageAnswer refused(QMessageBox::Ok);
+        PressDefault(dlg);
+        ASSERT_EQ(refused.Count(), 1) << name;
+        EXPECT_EQ(refused.Text(), "測定データが見つかりませんでした\n" + Path("empty.DAT")) << name;
+        EXPECT_EQ(refused.Icon(), QMessageBox::Critical) << name;
+        EXPECT_EQ(NamesOf(m_customers.GetAt(0)), NamesOf(before.GetAt(0))) << name;
+        EXPECT_EQ(imported.count(), 0) << name;
+    }
+}
+
 // A version 6 or 7 file has no channel names after the measurement name.
 std::string AsOlderVersion(const std::string& v8, int32_t version, const std::string& name,
                            const std::array<std::string, 8>& chNames)

@@ -2,8 +2,7 @@
 #include "intake/CPortMap.h"
 #include "intake/CxComPort.h"
 #include "tests/common/PtyRecorder.h"
-
-#include <QSerialPort>
+#include "tests/common/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +14,39 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The system's codes and names where they differ.
+#ifdef _WIN32
+constexpr uint32_t kFileNotFound = ERROR_FILE_NOT_FOUND;
+constexpr uint32_t kInvalidSetting = ERROR_INVALID_PARAMETER;
+constexpr const char* kNoSuchDevice = "\\\\.\\COM250";
+
+void SetEnvironment(const char* name, const char* value)
+{
+    _putenv_s(name, value);
+}
+#else
+constexpr uint32_t kFileNotFound = ENOENT;
+constexpr uint32_t kInvalidSetting = EINVAL;
+constexpr const char* kNoSuchDevice = "/dev/kvz-no-such-port";
+
+void SetEnvironment(const char* name, const char* value)
+{
+    if (*value)
+        ::setenv(name, value, 1);
+    else
+        ::unsetenv(name);
+}
+#endif
 
 long MsSince(Clock::time_point start)
 {
@@ -75,33 +103,36 @@ TEST(CComoneterms, MatchesInListOrderAndRestartsTheOthers)
 
 TEST(CPortMap, FixedRangesAndOverrides)
 {
-    EXPECT_EQ(CPortMap::DeviceName(1), "/dev/ttyS0");
-    EXPECT_EQ(CPortMap::DeviceName(4), "/dev/ttyS3");
-    EXPECT_EQ(CPortMap::DeviceName(5), "/dev/ttyUSB0");
-    EXPECT_EQ(CPortMap::DeviceName(12), "/dev/ttyUSB7");
-    EXPECT_EQ(CPortMap::DeviceName(13), "/dev/ttyACM0");
-    EXPECT_EQ(CPortMap::DeviceName(20), "/dev/ttyACM7");
-    EXPECT_EQ(CPortMap::DeviceName(21), "");
+#ifdef _WIN32
+    const std::pair<int, std::string> table[] = {{1, "\\\\.\\COM1"}, {20, "\\\\.\\COM20"}, {21, "\\\\.\\COM21"}};
+#else
+    const std::pair<int, std::string> table[] = {{1, "/dev/ttyS0"},    {4, "/dev/ttyS3"},    {5, "/dev/ttyUSB0"},
+                                                 {12, "/dev/ttyUSB7"}, {13, "/dev/ttyACM0"}, {20, "/dev/ttyACM7"},
+                                                 {21, ""}};
+#endif
+    for (const auto& [n, device] : table)
+        EXPECT_EQ(CPortMap::DeviceName(n), device) << n;
+    const std::string device21 = CPortMap::DeviceName(21);
 
-    ::setenv("KVZ_COM21", "/dev/pts/77", 1);
+    SetEnvironment("KVZ_COM21", "/dev/pts/77");
     EXPECT_EQ(CPortMap::DeviceName(21), "/dev/pts/77");
     CPortMap::SetOverride(21, "/dev/pts/78");
     EXPECT_EQ(CPortMap::DeviceName(21), "/dev/pts/78");
     CPortMap::SetOverride(21, "");
-    ::unsetenv("KVZ_COM21");
-    EXPECT_EQ(CPortMap::DeviceName(21), "");
+    SetEnvironment("KVZ_COM21", "");
+    EXPECT_EQ(CPortMap::DeviceName(21), device21);
 }
 
 TEST(CxComPortOpen, MissingPortFailsWithTheSystemsFileNotFoundCode)
 {
-    for (const char* device : {"/dev/kvz-no-such-port", ""}) {
+    for (const char* device : {kNoSuchDevice, ""}) {
         CxComPort port;
         port.m_strDevice = device;
         port.m_nPort = 99;
         EXPECT_FALSE(port.Open()) << device;
-        EXPECT_EQ(port.m_dwLastError, uint32_t(ENOENT)) << device;
+        EXPECT_EQ(port.m_dwLastError, kFileNotFound) << device;
         EXPECT_FALSE(port.IsOpen());
-        EXPECT_EQ(port.LastErrorText(), CxComPort::SystemErrorText(ENOENT) + "ｴﾗｰNo:hex(2),dec(2)");
+        EXPECT_EQ(port.LastErrorText(), CxComPort::SystemErrorText(kFileNotFound) + "ｴﾗｰNo:hex(2),dec(2)");
     }
 }
 
@@ -122,34 +153,41 @@ TEST(CxComPortConfigure, TakesEachOfTheSixSettingsIntoItsOwnMember)
     EXPECT_EQ(port.m_nFlow, 0);
 }
 
-TEST_F(CxComPortTest, OpenAppliesTheSixSettings)
+// The settings as the device took them, each case on a port of its own.
+TEST(CxComPortOpen, AppliesTheSixSettingsToTheDevice)
 {
-    // A pseudo-terminal refuses even parity and fewer than 8 data bits.
     struct Case {
         int parity, stopBits, flow;
-        QSerialPort::Parity qParity;
-        QSerialPort::FlowControl qFlow;
+        bool parityOdd, parityStick, twoStopBits, rtsCts, xonXoff;
     };
     const Case cases[] = {
-        {0, 0, 0, QSerialPort::NoParity, QSerialPort::NoFlowControl},
-        {3, 1, 2, QSerialPort::MarkParity, QSerialPort::SoftwareControl},
-        {0, 2, 1, QSerialPort::NoParity, QSerialPort::HardwareControl},
-        {1, 0, 2, QSerialPort::OddParity, QSerialPort::SoftwareControl},
+        {0, 0, 0, false, false, false, false, false},
+        {3, 1, 2, true, true, true, false, true},  // 1.5 stop bits: two, where there are no halves
+        {0, 2, 1, false, false, true, true, false},
+        {1, 0, 2, true, false, false, false, true},
     };
     for (const Case& c : cases) {
-        m_port.Configure({.m_nBaudRate = 9600,
-                          .m_nDataBits = 8,  // a pseudo-terminal keeps 8 data bits
-                          .m_nStopBits = c.stopBits,
-                          .m_nParity = c.parity,
-                          .m_nFlowCtrl = c.flow});
-        ASSERT_TRUE(m_port.Open()) << m_port.LastErrorText();
-        EXPECT_EQ(m_port.m_hPort->baudRate(), 9600);
-        EXPECT_EQ(m_port.m_hPort->dataBits(), QSerialPort::Data8);
-        EXPECT_EQ(m_port.m_hPort->parity(), c.qParity);
-        EXPECT_EQ(m_port.m_hPort->flowControl(), c.qFlow);
-        EXPECT_EQ(m_port.m_nLineTimeout, 5000);
-        EXPECT_EQ(m_port.m_ct[0], CxComPort::kMaxDword);
-        EXPECT_EQ(m_port.m_ct[2], 1000u);
+        PtyRecorder pty;
+        CxComPort port;
+        port.m_strDevice = pty.Device();
+        port.Configure({.m_nBaudRate = 9600,
+                        .m_nDataBits = 8,  // a pseudo-terminal keeps 8 data bits
+                        .m_nStopBits = c.stopBits,
+                        .m_nParity = c.parity,
+                        .m_nFlowCtrl = c.flow});
+        ASSERT_TRUE(port.Open()) << port.LastErrorText();
+        const LineSettings applied = pty.Settings();
+        EXPECT_EQ(applied.baud, 9600);
+        EXPECT_EQ(applied.dataBits, 8);
+        EXPECT_EQ(applied.parityOdd, c.parityOdd) << c.parity;
+        EXPECT_EQ(applied.parityStick, c.parityStick) << c.parity;
+        EXPECT_EQ(applied.twoStopBits, c.twoStopBits) << c.stopBits;
+        EXPECT_EQ(applied.rtsCts, c.rtsCts) << c.flow;
+        EXPECT_EQ(applied.xonXoffOut, c.xonXoff) << c.flow;
+        EXPECT_EQ(applied.xonXoffIn, c.xonXoff) << c.flow;
+        EXPECT_EQ(port.m_nLineTimeout, 5000);
+        EXPECT_EQ(port.m_ct[0], CxComPort::kMaxDword);
+        EXPECT_EQ(port.m_ct[2], 1000u);
     }
 }
 
@@ -157,7 +195,7 @@ TEST_F(CxComPortTest, UnsupportedDataBitsFailAndLeaveThePortClosed)
 {
     m_port.Configure({.m_nDataBits = 4});
     EXPECT_FALSE(m_port.Open());
-    EXPECT_EQ(m_port.m_dwLastError, uint32_t(EINVAL));
+    EXPECT_EQ(m_port.m_dwLastError, kInvalidSetting);
     EXPECT_FALSE(m_port.IsOpen());
 }
 
@@ -242,8 +280,7 @@ TEST_F(CxComPortTest, ShortTimeoutsFromAnotherThreadCutABlockedReadShort)
 
 TEST_F(CxComPortTest, CommLogHoldsSettingsTimeoutsAndTheHexDump)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("kvz_comlog_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const auto dir = FreshTestFolder("kvz_comlog");
     m_port.m_log.SetBase((dir / "COMM_").string());
     ASSERT_TRUE(m_port.Open());
     m_pty.Send("1,FX\r");

@@ -10,11 +10,17 @@
 #include <future>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
+#include <thread>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -154,31 +160,83 @@ TEST_F(CxLogFileTest, EmptyBaseWritesNothing)
     EXPECT_TRUE(fs::is_empty(dir));
 }
 
+#ifdef _WIN32
+// Another holder of the named mutex the log takes: a thread of its own (the
+// system's named mutex is the same object in every process).
+class LockHolder {
+public:
+    explicit LockHolder(const std::string& name)
+    {
+        std::promise<void> held;
+        m_holder = std::thread([this, name, &held] {
+            const HANDLE mutex = ::CreateMutexA(nullptr, TRUE, name.c_str());
+            held.set_value();
+            m_release.get_future().wait();
+            ::ReleaseMutex(mutex);
+            ::CloseHandle(mutex);
+        });
+        held.get_future().wait();
+    }
+    ~LockHolder() { Release(); }
+    void Release()
+    {
+        if (m_holder.joinable()) {
+            m_release.set_value();
+            m_holder.join();
+        }
+    }
+
+private:
+    std::promise<void> m_release;
+    std::thread m_holder;
+};
+#else
+// Another holder of the log's lock: a process that holds the lock file.
+class LockHolder {
+public:
+    explicit LockHolder(const std::string& name)
+    {
+        const fs::path lockPath = fs::temp_directory_path() / ("kvzlog_" + name + ".lock");
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(m_release) != 0)
+            throw std::runtime_error("pipe");
+        m_child = ::fork();
+        if (m_child == 0) {
+            const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0666);
+            ::flock(fd, LOCK_EX);
+            char c = 1;
+            (void)!::write(ready[1], &c, 1);
+            (void)!::read(m_release[0], &c, 1);
+            ::_exit(0);
+        }
+        char c;
+        (void)!::read(ready[0], &c, 1);
+    }
+    ~LockHolder() { Release(); }
+    void Release()
+    {
+        if (m_child > 0) {
+            const char c = 1;
+            (void)!::write(m_release[1], &c, 1);
+            ::waitpid(m_child, nullptr, 0);
+            m_child = -1;
+        }
+    }
+
+private:
+    int m_release[2] = {-1, -1};
+    pid_t m_child = -1;
+};
+#endif
+
 TEST_F(CxLogFileTest, WriterWaitsForTheHolderOfTheLock)
 {
     const std::string name = log.RotatingName(log.now);
-    const fs::path lockPath = fs::temp_directory_path() / ("kvzlog_" + TT::CxLogFile::LockName(name) + ".lock");
-    // Another process holds the lock.
-    int ready[2];
-    int release[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0666);
-        ::flock(fd, LOCK_EX);
-        char c = 1;
-        (void)!::write(ready[1], &c, 1);
-        (void)!::read(release[0], &c, 1);
-        ::_exit(0);
-    }
-    char c;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    LockHolder holder(TT::CxLogFile::LockName(name));
     auto writer = std::async(std::launch::async, [&] { log.Write("after", false, true); });
     EXPECT_EQ(writer.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
     EXPECT_FALSE(fs::exists(name));
-    (void)!::write(release[1], &c, 1);
+    holder.Release();
     writer.get();
     EXPECT_EQ(ReadFileBytes(name), "after\r\n");
-    ::waitpid(child, nullptr, 0);
 }

@@ -1,74 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "intake/RecordLineReader.h"
 
-namespace {
-
-using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-
-FilePtr FileWith(const std::string& bytes)
-{
-    FilePtr file(std::tmpfile(), &std::fclose);
-    std::fwrite(bytes.data(), 1, bytes.size(), file.get());
-    std::rewind(file.get());
-    return file;
-}
-
-std::vector<std::string> LinesOf(const std::string& bytes, std::size_t chunkSize)
-{
-    FilePtr file = FileWith(bytes);
-    CRecordLineReader reader(file.get(), chunkSize);
-    std::vector<std::string> lines;
-    char* text = nullptr;
-    std::size_t size = 0;
-    while (reader.NextLine(text, size))
-        lines.emplace_back(text, size);
-    return lines;
-}
-
-} // namespace
-
-TEST(CRecordLineReader, EveryLineEndEndsALine)
-{
-    struct Case {
-        std::string bytes;
-        std::vector<std::string> lines;
-    };
-    const Case cases[] = {
-        {"a\nb\n", {"a", "b"}},
-        {"a\r\nb\r\n", {"a", "b"}},
-        {"a\rb\r", {"a", "b"}},
-        {"a\r\rb", {"a", "", "b"}},
-        {"a\n\nb", {"a", "", "b"}},
-        {"a\n\r\nb\r", {"a", "", "b"}},
-        {"last line without end", {"last line without end"}},
-        {"", {}},
-        {"\r\n", {""}},
-    };
-    for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{1} << 20}) {
-        for (const Case& c : cases)
-            EXPECT_EQ(LinesOf(c.bytes, chunk), c.lines) << "chunk " << chunk;
-    }
-}
-
-TEST(CRecordLineReader, LinesLongerThanTheBufferArriveWhole)
-{
-    const std::string longLine(5000, 'x');
-    EXPECT_EQ(LinesOf(longLine + "\r\n" + "y\r", 64), (std::vector<std::string>{longLine, "y"}));
-}
-
 TEST(ReadRecordFile, StopsAtTheEndOfTheData)
 {
-    FilePtr file = FileWith("; header\r\n1,FX,100,05\r\n\"2,FX,200,06\"\rEOF\r3,FX,300,07\r");
+    CxTxtFile file;
+    file.SetSource("; header\r\n1,FX,100,05\r\n\"2,FX,200,06\"\rEOF\r3,FX,300,07\r");
     CMeasures measures;
     CRecordParser parser(measures);
     std::vector<std::string> shown;
-    EXPECT_TRUE(ReadRecordFile(file.get(), parser, [&](std::string_view line) { shown.emplace_back(line); }));
+    EXPECT_TRUE(ReadRecordFile(file, parser, [&](std::string_view line) { shown.emplace_back(line); }));
     EXPECT_EQ(shown, (std::vector<std::string>{"", "1,FX,100,05", "2,FX,200,06", "EOF"}));
     ASSERT_EQ(measures.GetCount(), 1);
     EXPECT_EQ(measures.GetAt(0).m_intervals.GetCount(), 2);
@@ -76,9 +20,31 @@ TEST(ReadRecordFile, StopsAtTheEndOfTheData)
 
 TEST(ReadRecordFile, UnclosedBlockAtTheEndOfTheFileIsNotStored)
 {
-    FilePtr file = FileWith("1,FX,100,05\n");
+    CxTxtFile file;
+    file.SetSource("1,FX,100,05\n");
     CMeasures measures;
     CRecordParser parser(measures);
-    EXPECT_FALSE(ReadRecordFile(file.get(), parser));
+    EXPECT_FALSE(ReadRecordFile(file, parser));
     EXPECT_EQ(measures.GetCount(), 0);
+}
+
+// A line too long to be a record is named by number and length, never
+// parsed (its head would read as a record), and the data around it stands.
+TEST(ReadRecordFile, ALineTooLongIsReportedAndSkipped)
+{
+    const std::string garbage = "2,FX,200,09" + std::string(CxTxtFile::kMaxLine, '7');
+    CxTxtFile file;
+    file.SetSource("1,FX,100,05\r\n" + garbage + "\r\n3,FX,300,06\r\n99998\r\nEOF\r\n");
+    CMeasures measures;
+    CRecordParser parser(measures);
+    std::vector<std::string> shown;
+    std::vector<std::string> skipped;
+    EXPECT_TRUE(ReadRecordFile(
+        file, parser, [&](std::string_view line) { shown.emplace_back(line); },
+        [&](const std::string& text) { skipped.push_back(text); }));
+    EXPECT_EQ(skipped, std::vector<std::string>{SkippedLineText(2, garbage.size())});
+    EXPECT_EQ(skipped[0], "データ異常,2行目が長すぎます(" + std::to_string(garbage.size()) + "バイト)");
+    EXPECT_EQ(shown, (std::vector<std::string>{"1,FX,100,05", "3,FX,300,06", "99998", "EOF"}));
+    ASSERT_EQ(measures.GetCount(), 1);
+    EXPECT_EQ(measures.GetAt(0).m_intervals.GetCount(), 2);
 }

@@ -7,7 +7,9 @@
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPdfWriter>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -16,7 +18,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
+#include <climits>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #include "print/CGetDateTime.h"
 #include "print/CKVZViewView.h"
@@ -26,6 +31,7 @@
 #include "print/CPrintPreview.h"
 #include "print/CPrintSetupDlg.h"
 #include "print/CReprintDlg.h"
+#include "print/CupsQueue.h"
 #include "support/CFileFolders.h"
 #include "support/CxWorkProgress.h"
 #include "tests/common/PdfText.h"
@@ -78,7 +84,88 @@ private:
     ModalWatch<QFileDialog> m_watch;
 };
 
+// A printer engine (A4 at 300 dpi) that notes, in order, what a job asks
+// of it; whether it can take back the pages drawn is the test's choice (Qt's
+// Windows engine cannot).
+class RecordingEngine : public QPaintEngine, public QPrintEngine {
+public:
+    explicit RecordingEngine(bool canTakeBack) : QPaintEngine(QPaintEngine::AllFeatures), m_bCanTakeBack(canTakeBack) {}
+
+    std::vector<std::string> m_calls;
+
+    bool begin(QPaintDevice*) override { return Note("begin"); }
+    bool end() override { return Note("end"); }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    using QPaintEngine::drawPolygon;
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    Type type() const override { return QPaintEngine::User; }
+
+    void setProperty(PrintEnginePropertyKey, const QVariant&) override {}
+    QVariant property(PrintEnginePropertyKey) const override { return {}; }
+    bool newPage() override { return Note("newPage"); }
+    bool abort() override { return Note(isActive() ? "abort while open" : "abort after end") && m_bCanTakeBack; }
+    QPrinter::PrinterState printerState() const override { return isActive() ? QPrinter::Active : QPrinter::Idle; }
+    int metric(QPaintDevice::PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case QPaintDevice::PdmWidth: return 2480;
+        case QPaintDevice::PdmHeight: return 3508;
+        case QPaintDevice::PdmWidthMM: return 210;
+        case QPaintDevice::PdmHeightMM: return 297;
+        case QPaintDevice::PdmDpiX:
+        case QPaintDevice::PdmDpiY:
+        case QPaintDevice::PdmPhysicalDpiX:
+        case QPaintDevice::PdmPhysicalDpiY: return 300;
+        case QPaintDevice::PdmDepth: return 32;
+        case QPaintDevice::PdmNumColors: return INT_MAX;
+        case QPaintDevice::PdmDevicePixelRatio: return 1;
+        case QPaintDevice::PdmDevicePixelRatioScaled: return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    bool Note(const char* call)
+    {
+        m_calls.emplace_back(call);
+        return true;
+    }
+
+    bool m_bCanTakeBack;
+};
+
+class RecordingPrinter : public QPrinter {
+public:
+    explicit RecordingPrinter(bool canTakeBack) : m_engine(canTakeBack) { setEngines(&m_engine, &m_engine); }
+    const std::vector<std::string>& Calls() const { return m_engine.m_calls; }
+
+private:
+    RecordingEngine m_engine;
+};
+
 } // namespace
+
+// Where the print system takes no whole documents (Windows), a job cancelled
+// after its second page is aborted while its document is open: ending the
+// document first handed every page drawn to the printer. When the printer
+// cannot take them back, the job says they are printed.
+TEST_F(PrintJobTest, ACancelledPrinterJobIsAbortedBeforeItsDocumentEnds)
+{
+    if (SubmitsDocuments())
+        GTEST_SKIP() << "here the print system takes whole documents (tests/cups covers a cancelled job)";
+    Show(Rows(400, 3), RowTime(0), RowTime(399));
+    for (const bool canTakeBack : {true, false}) {
+        RecordingPrinter printer(canTakeBack);
+        PageJob::Hooks hooks;
+        hooks.progress = [](int done, int) { return done < 2; };
+        std::string error;
+        EXPECT_EQ(PageJob::PrintTo(m_view, printer, hooks, &error), PageJob::Outcome::Cancelled);
+        EXPECT_EQ(printer.Calls(), (std::vector<std::string>{"begin", "newPage", "abort while open", "end"}));
+        EXPECT_EQ(error, canTakeBack ? "" : PageJob::kPagesKeptOnCancel) << canTakeBack;
+    }
+}
 
 // Cancelled after three pages: the old PDF stays as it was and no temporary
 // file is left beside it.
@@ -289,7 +376,7 @@ TEST_F(PrintJobTest, PreviewDrawsShownPagesAndReprintsARange)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
     EXPECT_EQ(drawn, std::vector<int>{1});
     SavePicture(preview, "preview-first.png");
-    QTest::keyClick(&preview, Qt::Key_End);
+    QTest::keyClick(preview.focusWidget(), Qt::Key_End);
     preview.PageImage();
     SavePicture(preview, "preview-last.png");
     EXPECT_EQ(drawn.back(), m_view.PageCount());

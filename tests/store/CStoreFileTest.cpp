@@ -14,7 +14,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <sstream>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -329,23 +332,27 @@ TEST_F(StoreFileTest, JapaneseNamesRoundTrip)
     EXPECT_TRUE(names[1].starts_with("需要家Ａ.kzv_"));
 }
 
-// Replacing a store that another program holds open for reading: the store
-// names the old or the new bytes, whole, and no temporary file stays behind,
-// whether the system lets the replacement through (POSIX) or not (Windows).
-TEST_F(StoreFileTest, SavingWhileAReaderHoldsTheStoreLeavesOneWholeStore)
+// Saving while another program reads the store: the save goes through once
+// the reader lets go (at once on POSIX; Windows refuses to replace an open
+// file, and the save tries again until then), the store whole and no
+// temporary file left behind.
+TEST_F(StoreFileTest, SavingWhileAReaderHoldsTheStoreWaitsForIt)
 {
     CStoreData data;
     AddCustomer(data, "c", {"m"});
     ASSERT_TRUE(CStoreFile::Save(path.string(), data));
-    const std::string before = ReadFileBytes(path);
     AddCustomer(data, "d", {"m"});
     const std::string after = CStoreFile::WriteStore(data);
-    CxFileHandle reader;
-    ASSERT_EQ(OpenFileRetry(path.string(), reader, O_RDONLY, ShareMode::denyWrite, std::chrono::milliseconds(0)), 0);
-    const bool saved = CStoreFile::Save(path.string(), data);
-    reader.Close();
-    EXPECT_TRUE(ReadFileBytes(path) == (saved ? after : before));
-    EXPECT_EQ(spy.entries.size(), saved ? 0u : 1u);
+    auto reader = std::make_shared<CxFileHandle>();
+    ASSERT_EQ(OpenFileRetry(path.string(), *reader, O_RDONLY, ShareMode::denyWrite, std::chrono::milliseconds(0)), 0);
+    auto letGo = std::async(std::launch::async, [reader] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        reader->Close();
+    });
+    EXPECT_TRUE(CStoreFile::Save(path.string(), data));
+    letGo.get();
+    EXPECT_TRUE(ReadFileBytes(path) == after);
+    EXPECT_TRUE(spy.entries.empty());
     EXPECT_EQ(NamesIn(dir), std::vector<std::string>{"KVZ.DAT"});
 }
 

@@ -129,7 +129,8 @@ TEST(CxFonts, WindowsFaceNamesResolveToDebianFonts)
 }
 
 // Both tables give every face the program asks for a fallback; the Windows
-// one names only fonts that come with Windows or Office, none of Debian's.
+// one names fonts that come with Windows or Office first and the other
+// table's Debian font last.
 TEST(CxFonts, EachPlatformHasFallbacksForEveryFace)
 {
     const auto& windows = FontSubstitutes(CxFontPlatform::windows);
@@ -137,10 +138,11 @@ TEST(CxFonts, EachPlatformHasFallbacksForEveryFace)
     ASSERT_EQ(windows.size(), other.size());
     for (size_t i = 0; i < windows.size(); ++i) {
         EXPECT_STREQ(windows[i].face, other[i].face);
-        EXPECT_FALSE(other[i].fallbacks.empty());
-        EXPECT_GE(windows[i].fallbacks.size(), 2u) << windows[i].face;
-        for (const char* family : windows[i].fallbacks) {
-            const std::string name = family;
+        ASSERT_FALSE(other[i].fallbacks.empty());
+        ASSERT_GE(windows[i].fallbacks.size(), 3u) << windows[i].face;
+        EXPECT_STREQ(windows[i].fallbacks.back(), other[i].fallbacks.front()) << windows[i].face;
+        for (size_t f = 0; f + 1 < windows[i].fallbacks.size(); ++f) {
+            const std::string name = windows[i].fallbacks[f];
             EXPECT_FALSE(name.starts_with("IPA") || name == "C059") << name;
         }
     }

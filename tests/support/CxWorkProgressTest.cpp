@@ -3,8 +3,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <chrono>
 #include <gtest/gtest.h>
 
+#include "support/CxWaitProgress.h"
 #include "support/CxWorkProgress.h"
 #include "tests/common/QtTestSupport.h"
 
@@ -48,4 +50,23 @@ TEST(CxWorkProgress, QuitAndCancelRunningCancel)
     CxWorkProgress work(nullptr, QStringLiteral("印刷中..."), QStringLiteral("ページ"), 10);
     EXPECT_TRUE(CxWorkProgress::CancelRunning());
     EXPECT_FALSE(work.Step(1));
+}
+
+// A wait of the model (a file another program holds) shows as long work:
+// seconds of its limit, and 中止 gives up the wait.
+TEST(CxWaitProgress, CountsSecondsAndItsCancelGivesUp)
+{
+    TestApp();
+    CxWaitProgress waits;
+    waits.Begin("他のプログラムが使用中のファイルを待っています（KVZ.DAT）", std::chrono::seconds(60));
+    ASSERT_NE(CxWorkProgress::Running(), nullptr);
+    QThread::msleep(CxWorkProgress::kShowAfterMs + 10);
+    ASSERT_TRUE(waits.Step(std::chrono::milliseconds(2400)));
+    QProgressDialog* box = CxWorkProgress::Running()->Dialog();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->labelText().contains(QStringLiteral("KVZ.DAT）\n2 / 60 秒"))) << box->labelText().toStdString();
+    box->findChild<QPushButton*>()->click();
+    EXPECT_FALSE(waits.Step(std::chrono::milliseconds(2600)));
+    waits.End();
+    EXPECT_EQ(CxWorkProgress::Running(), nullptr);
 }

@@ -1,5 +1,8 @@
+#include "model/DAT_measure.h"
 #include "store/CStoreFile.h"
+#ifndef _WIN32
 #include "tests/common/ReplaceRules.h"
+#endif
 #include "tests/common/TestFiles.h"
 #include "tests/common/ToolRun.h"
 
@@ -113,7 +116,8 @@ TEST_F(FileCommands, DamagedFilesAreRefusedAndLeftAlone)
 
     ToolRun run = RunTool({"dump", store});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.starts_with("データファイルを読み込めませんでした\n")) << run.err;
+    EXPECT_TRUE(run.err.starts_with("kvztool dump: cannot read " + store + ": データファイルを読み込めませんでした: "))
+        << run.err;
     run = RunTool({"import", store, dat, "--customer", "c"});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(ReadFileBytes(store) == bytes);
@@ -123,16 +127,41 @@ TEST_F(FileCommands, DamagedFilesAreRefusedAndLeftAlone)
     std::ofstream(dat, std::ios::binary) << meas;
     run = RunTool({"dump", dat});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "このバージョンは読めません\n" + dat + "\n");
+    EXPECT_EQ(run.err, "kvztool dump: cannot read " + dat + ": このバージョンは読めません\n");
 
     std::ofstream(Path("other.bin")) << "hello";
     EXPECT_EQ(RunTool({"dump", Path("other.bin")}).status, 1);
     EXPECT_EQ(RunTool({"dump"}).status, 2);
-    EXPECT_EQ(RunTool({"dump", Path("missing")}).status, 2);
+    EXPECT_EQ(RunTool({"dump", Path("missing")}).status, 1);
 }
 
-// import replaces the store as every writer here does; a store the user
-// made read-only is refused with the reason, and stays as it was.
+// Converting an empty or foreign file used to write a data file with no
+// measurement and no name, and importing that filed a nameless, empty
+// measurement name: both are refused and nothing is written.
+TEST_F(FileCommands, InputWithoutAMeasurementIsRefusedAndWritesNothing)
+{
+    for (const std::string& bytes : {std::string(), std::string("\x7f" "ELF\x02\x01\x01\0\0\0\xff\xfe\r\n", 14)}) {
+        std::ofstream(Path("in.txt"), std::ios::binary) << bytes;
+        const ToolRun run = RunTool({"convert", Path("in.txt"), Path("out.DAT")});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "kvztool convert: no measurement found in " + Path("in.txt") + "\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(Path("out.DAT")));
+    }
+
+    ASSERT_EQ(RunTool({"import", store, Convert("m"), "--customer", "c"}).status, 0);
+    const std::string storeBytes = ReadFileBytes(store);
+    CMeasures nothing;
+    ASSERT_TRUE(DataFileSerialize(Path("nothing.DAT"), nothing, true));
+    const ToolRun run = RunTool({"import", store, Path("nothing.DAT"), "--customer", "c"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kvztool import: no measurement found in " + Path("nothing.DAT") + "\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(ReadFileBytes(store) == storeBytes);
+}
+
+#ifndef _WIN32
+// import replaces the store as every writer here does.
 TEST_F(FileCommands, ImportKeepsTheStoreAsItsUserSetItUp)
 {
     const std::string dat = Convert("m");
@@ -140,12 +169,19 @@ TEST_F(FileCommands, ImportKeepsTheStoreAsItsUserSetItUp)
     ReplaceRules::Check(dir / "rules", CStoreFile::WriteStore(empty), [&](const std::string& path) {
         return RunTool({"import", path, dat, "--customer", "c"}).status == 0;
     });
+}
+#endif
 
+// A store the user made read-only is refused with the reason, and stays as
+// it was.
+TEST_F(FileCommands, ImportRefusesAReadOnlyStore)
+{
+    const std::string dat = Convert("m");
     ASSERT_EQ(RunTool({"import", store, dat, "--customer", "c"}).status, 0);
     const std::string before = ReadFileBytes(store);
     fs::permissions(store, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const ToolRun run = RunTool({"import", store, dat, "--customer", "d"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find(store + "\n読み取り専用のファイルです"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "kvztool import: cannot write " + store + ": データファイルを保存できませんでした: 読み取り専用のファイルです\n");
     EXPECT_TRUE(ReadFileBytes(store) == before);
 }

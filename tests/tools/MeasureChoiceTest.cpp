@@ -41,7 +41,10 @@ TEST_F(MeasureChoiceTest, EachRefusalEndsWithItsStatusAndOneWayOfSayingIt)
         std::string message;  // a data failure's; "" when the word went to err
         std::string err;
     } cases[] = {
-        {{missing, "", "", false, 1}, exitUsage, "", "kvztool sheet: cannot open " + missing + "\n"},
+        {{missing, "", "", false, 1},
+         exitDataError,
+         "kvztool sheet: cannot open " + missing + ": No such file or directory",
+         ""},
         {{foreign, "", "", false, 1},
          exitDataError,
          "kvztool sheet: neither a measurement data file nor a store file: " + foreign,

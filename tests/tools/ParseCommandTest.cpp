@@ -162,11 +162,10 @@ TEST_F(ParseCommand, DataWithMeasurementsSaysNothingOnStandardError)
     EXPECT_EQ(run.err, "");
 }
 
-TEST_F(ParseCommand, UsageAndUnreadableFilesExitWithTwo)
+TEST_F(ParseCommand, UsageErrorsExitWithTwo)
 {
     const std::vector<std::vector<std::string>> cases = {
         {}, {"--summary"}, {"--trigg-grouping"}, {"--trigg-grouping", "x", "f"}, {"--bogus", "f"}, {"a", "b"},
-        {(m_dir / "missing.txt").string()},
     };
     for (const auto& args : cases) {
         const ToolRun run = Parse(args);
@@ -176,6 +175,23 @@ TEST_F(ParseCommand, UsageAndUnreadableFilesExitWithTwo)
     }
     std::ostringstream out, err;
     EXPECT_EQ(RunCommand({"nonsense"}, out, err), 2);
+}
+
+// A line too long to be a record is named on standard error and in the
+// log, and the records after it are read.
+TEST_F(ParseCommand, ALineTooLongIsSaidAndReadPast)
+{
+    const std::string garbage(3 * 65536 + 11, ',');
+    const std::string records = kRecords;
+    const std::string path = WriteFile("\r\n" + garbage + "\r\n" + records);
+    const ToolRun run = Parse({path});
+    EXPECT_EQ(run.status, 0);
+    const std::string said = "データ異常,2行目が長すぎます(" + std::to_string(garbage.size()) + "バイト)";
+    EXPECT_EQ(run.err, "kvztool parse: " + path + ": " + said + "\n");
+    const ordered_json json = ordered_json::parse(run.out);
+    EXPECT_EQ(json["result"], "ok");
+    EXPECT_EQ(json["log"], ordered_json({said}));
+    EXPECT_EQ(json["measures"].size(), 1u);
 }
 
 TEST(Kvztool, HelpAndVersionGoToStandardOutputWithZero)
