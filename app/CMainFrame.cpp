@@ -597,6 +597,8 @@ void CMainFrame::OnCompare()
 
 void CMainFrame::OnDataTransfer()
 {
+    if (m_doc.ReportSaveRefusal())
+        return;
     if (m_doc.m_customers.GetCount() == 0) {
         ErrorReporter().Report("需要家情報を登録してください", IErrorReporter::Icon::Error);
         return;
@@ -679,6 +681,8 @@ void CMainFrame::OpenFileWhenIdle(const QString& path)
 
 void CMainFrame::MergeStoreFile(const QString& path)
 {
+    if (m_doc.ReportSaveRefusal())
+        return;
     if (!MessageBoxes::AskYesNo(this, QStringLiteral("このファイルのデータを取り込みますか？\n%1").arg(path)))
         return;
     CStoreData file;
@@ -730,6 +734,8 @@ QStringList CMainFrame::OpenFileFilters()
 
 void CMainFrame::OnFileSave()
 {
+    if (m_doc.ReportSaveRefusal())
+        return;
     QString path = Utf8(m_doc.GetPathName());
     if (path.isEmpty()) {
         CFileFolders& folders = CFileFolders::Shared();

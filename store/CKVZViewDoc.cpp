@@ -1,5 +1,7 @@
 #include "store/CKVZViewDoc.h"
 
+#include "model/FileBytes.h"
+#include "model/IErrorReporter.h"
 #include "store/CStoreFile.h"
 #include "store/KVZHints.h"
 #include "support/Utf8Path.h"
@@ -17,7 +19,7 @@ std::string FileNameOf(const std::string& path)
 
 }  // namespace
 
-CKVZViewDoc::CKVZViewDoc(std::string dataDir) : m_strDataDir(std::move(dataDir))
+CKVZViewDoc::CKVZViewDoc(std::string dataDir, ILogSink* log) : m_strDataDir(std::move(dataDir)), m_pLog(log)
 {
     ClearShownMeasure();
 }
@@ -58,13 +60,37 @@ std::string CKVZViewDoc::StorePath() const
 bool CKVZViewDoc::OpenStore()
 {
     const std::string path = StorePath();
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(PathFromUtf8(path), error))
-        static_cast<void>(SaveStore());  // a failure was reported; the load below says the rest
-    if (!OnOpenDocument(path))
+    RemoveLeftoverSaves();
+    // Read into a copy: a file that fails to load leaves the store as it was.
+    CStoreData loaded;
+    const CStoreFile::LoadResult result = CStoreFile::Open(path, loaded);
+    if (result.mayReplace) {
+        m_strSaveRefusal = CStoreFile::ReplaceRefusal(path);
+        ReportSaveRefusal();
+    } else {
+        m_strSaveRefusal = result.message;
+    }
+    if (!result)
         return false;
+    TakeLoaded(path, std::move(loaded));
     UpdateAllViews(nullptr, KVZHint::kRefresh);
     m_nPaneMode = 1;
+    return true;
+}
+
+void CKVZViewDoc::RemoveLeftoverSaves() const
+{
+    for (const std::string& removed : RemoveLeftoverTemporaries(StorePath())) {
+        if (m_pLog)
+            m_pLog->WriteLine("中断された保存の一時ファイルを削除しました: " + removed);
+    }
+}
+
+bool CKVZViewDoc::ReportSaveRefusal() const
+{
+    if (m_strSaveRefusal.empty())
+        return false;
+    ErrorReporter().Report(m_strSaveRefusal, IErrorReporter::Icon::Error);
     return true;
 }
 
@@ -87,14 +113,17 @@ void CKVZViewDoc::OnNewDocument()
 
 bool CKVZViewDoc::OnOpenDocument(const std::string& path)
 {
-    if (!LoadInto(path))
+    CStoreData loaded;
+    if (!CStoreFile::Load(path, loaded))
         return false;
-    SetPathName(path);
+    TakeLoaded(path, std::move(loaded));
     return true;
 }
 
 bool CKVZViewDoc::OnSaveDocument(const std::string& path)
 {
+    if (ReportSaveRefusal())
+        return false;
     return CStoreFile::Save(path, *this);
 }
 
@@ -104,14 +133,10 @@ void CKVZViewDoc::SetPathName(const std::string& path)
     m_strTitle = FileNameOf(path);
 }
 
-bool CKVZViewDoc::LoadInto(const std::string& path)
+void CKVZViewDoc::TakeLoaded(const std::string& path, CStoreData&& loaded)
 {
-    // Read into a copy: a file that fails to load leaves the store as it was.
-    CStoreData loaded;
-    if (!CStoreFile::Load(path, loaded))
-        return false;
     static_cast<CStoreData&>(*this) = std::move(loaded);
-    return true;
+    SetPathName(path);
 }
 
 void CKVZViewDoc::ShowMeasure(std::shared_ptr<const CMeasure> measure)

@@ -3,6 +3,7 @@
 #include "model/CMeasure.h"
 #include "model/CRecordingStats.h"
 #include "model/CTimeEx.h"
+#include "model/ILogSink.h"
 #include "store/CStoreData.h"
 #include "store/IKVZView.h"
 
@@ -19,8 +20,9 @@ public:
     static constexpr const char* kStoreFileName = "KVZ.DAT";
     static constexpr const char* kDefaultTitle = "無題";
 
-    // dataDir: the folder of the store file "KVZ.DAT".
-    explicit CKVZViewDoc(std::string dataDir);
+    // dataDir: the folder of the store file "KVZ.DAT"; log: where the
+    // document notes what it did to files on its own (none: nowhere).
+    explicit CKVZViewDoc(std::string dataDir, ILogSink* log = nullptr);
     ~CKVZViewDoc();
     CKVZViewDoc(const CKVZViewDoc&) = delete;
     CKVZViewDoc& operator=(const CKVZViewDoc&) = delete;
@@ -61,9 +63,19 @@ public:
     void InitialUpdateAllViews();
 
     std::string StorePath() const;
-    // Creates the store file with the current values when it is missing,
-    // then loads it; on success the views get hint 105 and the pane mode is 1.
+    // Removes what killed saves left beside the store file, creates the
+    // store file with the defaults when nothing is there, then loads it; on
+    // success the views get hint 105 and the pane mode is 1. A store file
+    // that could not be read whole (and has no whole copy), or that a save
+    // would not be let through (read-only), is kept as it is for the run:
+    // that is said once, and every save is refused until the next start.
     bool OpenStore();
+    // Why nothing may write the store file in this run; empty while saves may.
+    const std::string& SaveRefusal() const { return m_strSaveRefusal; }
+    // When saves are refused, reports why, as each refused save does, and
+    // answers true. Commands that end in a save ask first, so that nobody
+    // edits what cannot be saved.
+    bool ReportSaveRefusal() const;
     // Writes the whole store to "KVZ.DAT" (atomically).
     [[nodiscard]] bool SaveStore();
     // After a change the user has confirmed (a dialog closed with OK, an
@@ -91,9 +103,12 @@ public:
     const CMeasure* MeasureAt(int customer, int measName, int measure) const;
 
 private:
-    bool LoadInto(const std::string& path);
+    void TakeLoaded(const std::string& path, CStoreData&& loaded);
+    void RemoveLeftoverSaves() const;
 
     std::string m_strDataDir;
+    ILogSink* m_pLog;
+    std::string m_strSaveRefusal;
     std::string m_strPathName;
     std::string m_strTitle = kDefaultTitle;
     bool m_bModified = false;

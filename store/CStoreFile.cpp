@@ -8,6 +8,8 @@
 #include "support/OpenFileRetry.h"
 #include "support/Utf8Path.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <new>
 
@@ -36,6 +38,14 @@ void SerializeColour(CArchive& ar, uint32_t& v)
 void Report(const std::string& text)
 {
     ErrorReporter().Report(text, IErrorReporter::Icon::Error);
+}
+
+// The size of the file at path, or -1 when it cannot be told.
+std::intmax_t SizeOf(const std::string& path)
+{
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(PathFromUtf8(path), ec);
+    return ec ? -1 : static_cast<std::intmax_t>(size);
 }
 
 }  // namespace
@@ -135,6 +145,8 @@ CStoreFile::ReadResult CStoreFile::ReadStore(CArchive& ar, CStoreData& data)
         SerializeSettings(ar, data);
         SerializeCustomers(ar, data.m_customers);
         return {};
+    } catch (const CFileException& e) {
+        return {Failure::unreadable, e.what()};
     } catch (const std::bad_alloc&) {
         return {Failure::damaged, "メモリ不足"};
     } catch (const std::exception& e) {
@@ -159,23 +171,32 @@ std::string CStoreFile::DamagedCopyName(const std::string& path, std::time_t now
     return path + "_" + CTimeEx::FromSystemTime(now).Format("%Y%m%d%H%M%S");
 }
 
-void CStoreFile::CopyAside(const std::string& path)
+// Copies the file at path to copy; what went wrong, or empty when the copy
+// is there whole (as large as the file).
+std::string CStoreFile::CopyAside(const std::string& path, const std::string& copy)
 {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(PathFromUtf8(path), ec))
-        return;
-    const std::string copy = DamagedCopyName(path, std::time(nullptr));
     std::filesystem::copy_file(PathFromUtf8(path), PathFromUtf8(copy), std::filesystem::copy_options::overwrite_existing,
                                ec);
-    if (ec)
-        Report("データファイルの控えを作れませんでした\n" + copy + "\n" + ec.message());
+    const std::intmax_t size = SizeOf(path);
+    if (!ec && size >= 0 && SizeOf(copy) == size)
+        return {};
+    return "データファイルの控えを作れませんでした\n" + copy + (ec ? "\n" + ec.message() : std::string());
+}
+
+std::string CStoreFile::KeepMessage(const std::string& what)
+{
+    return what + "\n次に起動するまで、データファイルには何も書き込みません。";
 }
 
 CStoreFile::ReadResult CStoreFile::ReadFile(const std::string& path, CStoreData& data)
 {
     CxFileHandle file;
-    if (OpenFileRetry(path, file, O_RDONLY, ShareMode::denyWrite, std::chrono::milliseconds(0)) != 0)
-        return {Failure::unreadable, "ファイルを開くことが出来ません"};
+    const int opened = OpenFileRetry(path, file, O_RDONLY, ShareMode::denyWrite, std::chrono::milliseconds(0));
+    if (opened != 0) {
+        const int error = opened == -3 ? errno : ENOENT;  // -1, -2: the folder or the file is missing
+        return {Failure::unreadable, std::string("ファイルを開くことが出来ません: ") + std::strerror(error)};
+    }
     try {
         CArchive ar(file, FileSize(file));
         return ReadStore(ar, data);
@@ -184,14 +205,35 @@ CStoreFile::ReadResult CStoreFile::ReadFile(const std::string& path, CStoreData&
     }
 }
 
-bool CStoreFile::Load(const std::string& path, CStoreData& data)
+CStoreFile::LoadResult CStoreFile::Load(const std::string& path, CStoreData& data)
 {
     const ReadResult result = ReadFile(path, data);
     if (result.ok())
-        return true;
-    CopyAside(path);
-    Report(FailureMessage(result, path));
-    return false;
+        return {true, true, {}};
+    std::string copyFailure;
+    if (result.failure != Failure::unreadable) {
+        const std::string copy = DamagedCopyName(path, std::time(nullptr));
+        copyFailure = CopyAside(path, copy);
+        if (copyFailure.empty()) {
+            const std::string message = FailureMessage(result, path) + "\n読み込む前のファイルを控えとして残しました\n" + copy;
+            Report(message);
+            return {false, true, message};
+        }
+    }
+    const std::string message =
+        KeepMessage(FailureMessage(result, path) + (copyFailure.empty() ? "" : "\n" + copyFailure));
+    Report(message);
+    return {false, false, message};
+}
+
+std::string CStoreFile::ReplaceRefusal(const std::string& path)
+{
+    try {
+        static_cast<void>(TargetToReplace(path));
+        return {};
+    } catch (const CFileException& e) {
+        return KeepMessage("データファイルに書き込めません\n" + path + "\n" + e.what());
+    }
 }
 
 bool CStoreFile::Read(const std::string& path, CStoreData& data)
@@ -215,10 +257,11 @@ bool CStoreFile::Save(const std::string& path, CStoreData& data)
     return false;
 }
 
-bool CStoreFile::Open(const std::string& path, CStoreData& data)
+CStoreFile::LoadResult CStoreFile::Open(const std::string& path, CStoreData& data)
 {
+    // A link that leads nowhere is a store that cannot be read, not a missing one.
     std::error_code ec;
-    const auto status = std::filesystem::status(PathFromUtf8(path), ec);
+    const auto status = std::filesystem::symlink_status(PathFromUtf8(path), ec);
     if (!std::filesystem::exists(status) || std::filesystem::is_directory(status))
         static_cast<void>(Save(path, data));  // a failure was reported; the load below says the rest
     return Load(path, data);

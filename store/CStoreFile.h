@@ -33,11 +33,23 @@ public:
     // The message for the user about a failed read of the store at path.
     static std::string FailureMessage(const ReadResult& result, const std::string& path);
 
-    // Loads the store file at path into data. On any failure the file is
-    // first copied aside (DamagedCopyName) so that nothing a repair could
-    // recover is lost when the store is saved again, then the failure is
-    // reported through ErrorReporter(). True when the whole file was read.
-    static bool Load(const std::string& path, CStoreData& data);
+    // How a load of the store file ended.
+    struct LoadResult {
+        bool loaded = false;     // the whole file was read
+        bool mayReplace = true;  // false: nothing may write over the file in this run
+        std::string message;     // what was reported; empty when loaded
+        explicit operator bool() const { return loaded; }
+    };
+    // Loads the store file at path into data. A file that was read but is
+    // damaged is first copied aside (DamagedCopyName) and the copy checked by
+    // its size, so that a later save loses nothing a repair could recover. A
+    // file that could not be opened or read, or whose copy failed, must not
+    // be replaced at all. One message reports what happened.
+    static LoadResult Load(const std::string& path, CStoreData& data);
+    // The message that the store file at path must not be replaced because a
+    // save would not be let through (a read-only file, a link to nothing);
+    // empty when a save may replace it.
+    static std::string ReplaceRefusal(const std::string& path);
     // Reads a store file the user hands over to take data from: a failure
     // is reported, nothing is copied; true when the whole file was read.
     static bool Read(const std::string& path, CStoreData& data);
@@ -47,7 +59,7 @@ public:
     [[nodiscard]] static bool Save(const std::string& path, CStoreData& data);
     // When nothing, or a folder, is at path, first saves data there; then
     // loads path.
-    static bool Open(const std::string& path, CStoreData& data);
+    static LoadResult Open(const std::string& path, CStoreData& data);
 
     // "%s_%s": the path and the local time as "%Y%m%d%H%M%S".
     static std::string DamagedCopyName(const std::string& path, std::time_t now);
@@ -57,5 +69,6 @@ private:
     static void SerializeSettings(CArchive& ar, CStoreData& data);
     static void SerializeCustomers(CArchive& ar, CCustomers& customers);
     static void ReadCustomer(CArchive& ar, CCustomer& customer);
-    static void CopyAside(const std::string& path);
+    static std::string CopyAside(const std::string& path, const std::string& copy);
+    static std::string KeepMessage(const std::string& what);
 };

@@ -563,6 +563,48 @@ TEST_F(MainFrameTest, DataTransferNeedsACustomerAndSavesWhatItFiled)
     EXPECT_EQ(reread.m_customers.GetAt(0).GetCount(), 2);
 }
 
+// A store its user made read-only loads, is said once to be kept as it is,
+// and no command writes it: the dialogs that end in a save do not open, and
+// each refusal says why.
+TEST_F(MainFrameTest, AReadOnlyStoreIsSaidOnceAndNoCommandWritesIt)
+{
+    ASSERT_TRUE(QDir().mkpath(m_home.filePath(QStringLiteral("DATA"))));
+    const std::string store = m_home.filePath(QStringLiteral("DATA/KVZ.DAT")).toStdString();
+    CStoreData held;
+    held.m_customers.ElementAt(held.m_customers.FindOrAdd("需要家")).m_strName = "需要家";
+    ASSERT_TRUE(CStoreFile::Save(store, held));
+    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(store), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const QByteArray bytes = [&] {
+        QFile file(QString::fromStdString(store));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const QString other = ForeignStore("他社");
+
+    Start();
+    const std::string refusal = "データファイルに書き込めません\n" + store +
+                                "\n読み取り専用のファイルです\n次に起動するまで、データファイルには何も書き込みません。";
+    ASSERT_EQ(m_reporter.m_messages.size(), 1u);
+    EXPECT_EQ(m_reporter.m_messages[0].text, refusal);
+    EXPECT_EQ(Doc().m_customers.GetCount(), 1);
+
+    ModalWatch<QDialog> dialogs([](QDialog* dialog) { dialog->reject(); }, nullptr, 100);
+    bool transferred = false;
+    Frame().SetDataTransferDialog([&transferred](CCustomers&) { return transferred = true; });
+    Frame().OnDataTransfer();
+    for (const int id : {ID_CUSTOMER_INFO, ID_DATA_IMPORT, ID_SETT_ENV, ID_SET_SERIAL, ID_FILE_SAVE})
+        Frame().Action(id)->trigger();
+    Frame().OpenFile(other);
+    Frame().close();
+    EXPECT_FALSE(transferred);
+    EXPECT_FALSE(dialogs.Seen());
+    ASSERT_EQ(m_reporter.m_messages.size(), 9u);
+    for (const auto& message : m_reporter.m_messages)
+        EXPECT_EQ(message.text, refusal);
+    QFile file(QString::fromStdString(store));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+}
+
 TEST_F(MainFrameTest, TriggerSheetOrderChordsSetTheOrderWithTheirMessage)
 {
     Start();

@@ -21,6 +21,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <pwd.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -53,7 +56,9 @@ protected:
         }
     }
 
-    QProcess& Launch()
+    // The viewer, or (given) a program that runs it, such as one that runs
+    // it as another user.
+    QProcess& Launch(const QStringList& runner = {})
     {
         auto process = std::make_unique<QProcess>();
 #ifdef _WIN32
@@ -61,8 +66,10 @@ protected:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("windows"));
         process->setProcessEnvironment(environment);
 #endif
-        process->setProgram(kViewer);
-        process->setArguments({QStringLiteral("--home"), m_home.path()});
+        const QStringList viewer{kViewer, QStringLiteral("--home"), m_home.path()};
+        const QStringList command = runner + viewer;
+        process->setProgram(command.front());
+        process->setArguments(command.mid(1));
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start();
         EXPECT_TRUE(process->waitForStarted());
@@ -279,6 +286,48 @@ TEST_F(StartupTest, TerminationWhileTheStartReportsADamagedStoreStillEndsCleanly
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), QByteArray("not a store at all"));
 }
+
+#ifndef _WIN32
+// As the user met it: a store of another user's (mode 600) that the viewer's
+// user cannot read. The start says so once and the exit writes nothing over
+// it; both are in the log with the path and the system's reason. Under root
+// the viewer runs as nobody (setpriv), since root reads any file.
+TEST_F(StartupTest, AStoreTheUserCannotReadIsNeverReplaced)
+{
+    const bool root = ::geteuid() == 0;
+    const QString data = m_home.filePath(QStringLiteral("DATA"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    const QString store = data + QStringLiteral("/KVZ.DAT");
+    QFile file(store);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("a store nobody but its owner may read");
+    file.close();
+    ASSERT_TRUE(QFile::setPermissions(store, root ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                  : QFileDevice::Permissions()));
+    if (root) {
+        const passwd* nobody = ::getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        for (const QString& folder : {m_home.path(), data})
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+
+    QProcess& viewer = Launch(root ? QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"),
+                                                 QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups")}
+                                   : QStringList());
+    ASSERT_TRUE(WaitFor([this] { return LogText().contains("データファイルを読み込めませんでした"); }));
+    QThread::msleep(200);
+    EXPECT_EQ(Terminate(viewer), 0);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("a store nobody but its owner may read"));
+    EXPECT_EQ(QDir(data).entryList(QDir::Files), QStringList{QStringLiteral("KVZ.DAT")});
+    const QString log = QString::fromUtf8(LogText());
+    const QString said = QStringLiteral("データファイルを読み込めませんでした / ") + store +
+                         QStringLiteral(" / ファイルを開くことが出来ません: Permission denied / "
+                                        "次に起動するまで、データファイルには何も書き込みません。");
+    EXPECT_EQ(log.count(said), 2) << log.toStdString();  // at the start, and the refused save at exit
+    EXPECT_EQ(Value("check", "RunningNum"), QStringLiteral("15685"));
+}
+#endif
 
 }  // namespace
 

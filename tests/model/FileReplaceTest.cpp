@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -62,5 +65,22 @@ TEST(FileReplace, ANewFileGetsTheModeNewFilesGet)
     struct stat st {};
     ASSERT_EQ(::stat((dir / "new").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+    fs::remove_all(dir);
+}
+
+// A save holds the lock of its temporary file while it writes, so the clean-up
+// of what killed saves left passes it by.
+TEST(FileReplace, ARunningSaveKeepsItsTemporaryFileFromTheCleanUp)
+{
+    const fs::path dir = FreshTestFolder("kvz_replace", "running");
+    const std::string path = (dir / "KVZ.DAT").string();
+    std::vector<std::string> removedMeanwhile{"not asked"};
+    WriteFileAtomically(path, [&](CArchive& ar) {
+        ar.WriteBytes("new bytes", 9);
+        removedMeanwhile = RemoveLeftoverTemporaries(path);
+    });
+    EXPECT_EQ(removedMeanwhile, std::vector<std::string>{});
+    EXPECT_EQ(ReadFileBytes(dir / "KVZ.DAT"), "new bytes");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     fs::remove_all(dir);
 }

@@ -26,7 +26,9 @@
 #include "support/XGDI.h"
 #include "tests/common/PdfText.h"
 #include "tests/common/QtTestSupport.h"
+#ifndef _WIN32
 #include "tests/common/ReplaceRules.h"
+#endif
 #include "tests/common/ScopedFileFolders.h"
 #include "tests/common/TestFiles.h"
 
@@ -158,6 +160,7 @@ TEST_F(PageSourceTest, PreviewShowsTheSourcesPagesOrItsRefusal)
     EXPECT_EQ(source.m_drawn.back(), 3);
 }
 
+#ifndef _WIN32
 // The PDF output replaces a file as every writer here does, and says why
 // when it must not.
 TEST_F(PageSourceTest, PdfOutputKeepsTheReplacedFileAsItsUserSetItUp)
@@ -175,6 +178,7 @@ TEST_F(PageSourceTest, PdfOutputKeepsTheReplacedFileAsItsUserSetItUp)
     EXPECT_EQ(PageJob::PrintToPdf(source, Path("read-only.pdf"), a4, {}, &error), PageJob::Outcome::Failed);
     EXPECT_EQ(error, "読み取り専用のファイルです");
 }
+#endif
 
 // A source without pages is refused before anything is opened or written
 // (it drew "page 0" on a one-page PDF).
