@@ -3,6 +3,7 @@
 // own, its standard output on a pipe or on /dev/full. A failure exits 1 with
 // one message naming the command, the file and the system's reason, and
 // leaves every file that was there as it was.
+#include "tests/common/AsOtherUser.h"
 #include "tests/common/PtyRecorder.h"
 #include "tests/common/ReceiveTestSupport.h"
 #include "tests/common/TestFiles.h"
@@ -11,9 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -96,9 +95,7 @@ ProcessRun RunKvztool(const std::vector<std::string>& args, Setup setup)
             envp.push_back(*e);
     }
     envp.push_back(nullptr);
-    const passwd* nobody = ::getpwnam("nobody");
-    const uid_t nobodyUid = nobody ? nobody->pw_uid : 65534;
-    const gid_t nobodyGid = nobody ? nobody->pw_gid : 65534;
+    const TestUser nobody = Nobody();
     const bool drop = setup == Setup::unprivileged && ::geteuid() == 0;
 
     int outPipe[2] = {-1, -1};
@@ -120,8 +117,8 @@ ProcessRun RunKvztool(const std::vector<std::string>& args, Setup setup)
             const rlimit small{256, 256};
             ::setrlimit(RLIMIT_FSIZE, &small);
         }
-        if (drop && (::setgroups(0, nullptr) != 0 || ::setresgid(nobodyGid, nobodyGid, nobodyGid) != 0 ||
-                     ::setresuid(nobodyUid, nobodyUid, nobodyUid) != 0))
+        if (drop && (::setgroups(0, nullptr) != 0 || ::setresgid(nobody.gid, nobody.gid, nobody.gid) != 0 ||
+                     ::setresuid(nobody.uid, nobody.uid, nobody.uid) != 0))
             ::_exit(126);
         ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
