@@ -24,7 +24,7 @@ test_packages=(
   clang libclang-rt-14-dev
   fonts-ipafont-mincho
   poppler-utils cups-daemon cups-client cups-filters-core-drivers
-  g++-mingw-w64-x86-64-posix wine64 googletest ninja-build dpkg-dev xz-utils
+  g++-mingw-w64-x86-64-posix wine64 googletest ninja-build dpkg-dev xz-utils xvfb xauth
   file lintian desktop-file-utils appstream shared-mime-info libfile-mimeinfo-perl librsvg2-bin
   nsis icoutils
 )

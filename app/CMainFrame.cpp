@@ -384,10 +384,13 @@ void CMainFrame::ConnectGraph(CGraphPane* graph)
         else
             statusBar()->showMessage(text);
     });
-    connect(graph, &CGraphPane::Notice, this, [this](const QString& text) {
-        AppLog().WriteLine(text.toStdString());
-        MessageBoxes::ShowError(this, text);
-    });
+    connect(graph, &CGraphPane::Notice, this, [this](const QString& text) { ShowNotice(this, text); });
+}
+
+void CMainFrame::ShowNotice(QWidget* over, const QString& text)
+{
+    AppLog().WriteLine(text.toStdString());
+    MessageBoxes::ShowError(over, text);
 }
 
 void CMainFrame::CreateShortcuts()
@@ -584,6 +587,8 @@ void CMainFrame::OnCompare()
         m_compareWindow->setAttribute(Qt::WA_DeleteOnClose);
         m_compareWindow->SetPrinting(Printer(), [](const std::string& line) { AppLog().Write(line, true, true); });
         connect(m_compareWindow, &CCompareWindow::ShowRequested, this, &CMainFrame::ShowMeasurement);
+        connect(m_compareWindow, &CCompareWindow::Notice, this,
+                [this](const QString& text) { ShowNotice(m_compareWindow, text); });
     }
     m_compareWindow->show();
     m_compareWindow->raise();
@@ -680,11 +685,15 @@ void CMainFrame::MergeStoreFile(const QString& path)
     if (!CStoreFile::Read(path.toStdString(), file))
         return;
     const CMergeCounts counts = MergeCustomers(m_doc.m_customers, file.m_customers);
-    if (counts.AddedAnything()) {
-        static_cast<void>(m_doc.CommitStore());  // a failed save was reported; the data stays in memory
-        RefreshDialogBar();
-        UpdateCommandStates();
+    if (!counts.AddedAnything()) {
+        MessageBoxes::ShowInformation(
+            this, QStringLiteral("新しいデータはありませんでした\n既にあるため取り込まなかった測定：%1 件")
+                      .arg(counts.skippedMeasures));
+        return;
     }
+    static_cast<void>(m_doc.CommitStore());  // a failed save was reported; the data stays in memory
+    RefreshDialogBar();
+    UpdateCommandStates();
     MessageBoxes::ShowInformation(
         this, QStringLiteral("データを取り込みました\n追加した需要家：%1 件\n追加した測定名称：%2 件\n"
                              "追加した測定：%3 件\n既にあるため取り込まなかった測定：%4 件")

@@ -106,6 +106,8 @@ private:
     void CreateFirstSteps();
     void UpdateFirstSteps();
     void ConnectGraph(CGraphPane* graph);
+    // A window's notice shown over it and written to the application log.
+    void ShowNotice(QWidget* over, const QString& text);
     void CreateShortcuts();
     void ApplySavedPlacement();
     void UpdateCommandStates();

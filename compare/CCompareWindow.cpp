@@ -5,9 +5,9 @@
 #include "compare/CStatsTable.h"
 #include "compare/CTrendPane.h"
 #include "store/CKVZViewDoc.h"
+#include "support/CElidingLabel.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -36,8 +36,9 @@ CCompareWindow::CCompareWindow(CKVZViewDoc& doc, QWidget* parent)
     pageLayout->setSpacing(2);
     m_bar = new CCompareBar(m_doc.m_customers, page);
     m_graph->setParent(page);
-    m_lblReadout = new QLabel(page);
-    m_lblReadout->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A readout of four recordings and eight channels is longer than any
+    // screen: it is cut to the window's width, never widens the window.
+    m_lblReadout = new CElidingLabel(page);
     pageLayout->addWidget(m_bar);
     pageLayout->addWidget(m_graph, 1);
     pageLayout->addWidget(m_lblReadout);
@@ -48,7 +49,8 @@ CCompareWindow::CCompareWindow(CKVZViewDoc& doc, QWidget* parent)
     connect(m_tabs, &QTabWidget::currentChanged, this, &CCompareWindow::FollowPlace);
     connect(this, &CCompareWindow::PlaceChanged, this, &CCompareWindow::FollowPlace);
 
-    connect(m_graph, &CCompareGraph::StatusText, m_lblReadout, &QLabel::setText);
+    connect(m_graph, &CCompareGraph::StatusText, m_lblReadout, &CElidingLabel::setText);
+    connect(m_graph, &CCompareGraph::Notice, this, &CCompareWindow::TellOnce);
     connect(m_bar, &CCompareBar::RowChosen, this, &CCompareWindow::OnRowChosen);
     connect(m_bar, &CCompareBar::AddRequested, this, &CCompareWindow::OnAddRow);
     connect(m_bar, &CCompareBar::RemoveRequested, this, &CCompareWindow::OnRemoveRow);
@@ -91,10 +93,11 @@ QWidget* CCompareWindow::MakeTrendTab()
     split->addWidget(m_table);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
-    m_lblTrendReadout = new QLabel(page);
+    m_lblTrendReadout = new CElidingLabel(page);
     layout->addWidget(split, 1);
     layout->addWidget(m_lblTrendReadout);
-    connect(m_trend, &CTrendPane::StatusText, m_lblTrendReadout, &QLabel::setText);
+    connect(m_trend, &CTrendPane::StatusText, m_lblTrendReadout, &CElidingLabel::setText);
+    connect(m_trend, &CTrendPane::Notice, this, &CCompareWindow::TellOnce);
     connect(m_trend, &CTrendPane::ChannelsChosen, this, [this] { m_table->SetChannels(m_trend->Channels()); });
     connect(m_trend, &CTrendPane::RecordingChosen, this,
             [this](const QString& customer, const QString& name, const CTimeEx& start) {
@@ -137,8 +140,7 @@ void CCompareWindow::FollowPlace()
         return;
     m_strTrendPlace = m_strPlace;
     m_trend->SetPlace(Customer(), MeasName());
-    m_table->SetPlace(Customer(), MeasName());
-    m_table->SetChannels(m_trend->Channels());
+    m_table->SetPlace(Customer(), MeasName(), m_trend->Channels());
 }
 
 void CCompareWindow::SetPrinting(QPrinter& printer, CPageOutput::LogLine log)
@@ -247,6 +249,14 @@ void CCompareWindow::StoreChanged()
     m_bar->Refill();
     m_strTrendPlace.clear();
     FollowPlace();
+}
+
+void CCompareWindow::TellOnce(const QString& text)
+{
+    if (m_told.contains(text))
+        return;
+    m_told.append(text);
+    emit Notice(text);
 }
 
 void CCompareWindow::RequestShow(const std::string& customer, const std::string& measName, const CTimeEx& start)

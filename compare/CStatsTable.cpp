@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QAbstractTableModel>
 #include <QTableView>
@@ -66,6 +67,9 @@ CStatsTable::CStatsTable(const CStoreData& store, CRecordingStatsCache& cache, Q
     m_export = new QPushButton(QString::fromUtf8(kExportText), this);
     m_export->setObjectName(QStringLiteral("statsCsv"));
     connect(m_export, &QPushButton::clicked, this, &CStatsTable::ExportCsv);
+    m_note = new QLabel(QString::fromUtf8(kChooseChannels), this);
+    m_note->setObjectName(QStringLiteral("statsNote"));
+    buttons->addWidget(m_note);
     buttons->addStretch();
     buttons->addWidget(m_export);
     layout->addLayout(buttons);
@@ -81,10 +85,11 @@ CStatsTable::CStatsTable(const CStoreData& store, CRecordingStatsCache& cache, Q
     Refill();
 }
 
-void CStatsTable::SetPlace(const std::string& customer, const std::string& name)
+void CStatsTable::SetPlace(const std::string& customer, const std::string& name, const std::vector<int>& channels)
 {
     m_customer = customer;
     m_name = name;
+    m_channels = channels;
     Refill();
 }
 
@@ -98,7 +103,7 @@ void CStatsTable::Refill()
 {
     const CMeasures* place = FindPlace(m_store.m_customers, m_customer, m_name);
     m_rows.clear();
-    if (place) {
+    if (place && !m_channels.empty()) {
         CxWorkProgress progress(this, QStringLiteral("統計を集計中..."), QStringLiteral("件"), place->GetCount());
         m_rows = StatsRows(*place, m_channels, &m_cache, [&progress](int done) { return progress.Step(done); });
     }
@@ -112,6 +117,7 @@ void CStatsTable::Refill()
         m_table->setColumnWidth(c, std::max(metrics.horizontalAdvance(widest), metrics.horizontalAdvance(QStringLiteral("99999.99"))) + 12);
     }
     m_export->setEnabled(!m_rows.empty());
+    m_note->setVisible(m_channels.empty());
 }
 
 void CStatsTable::ExportCsv()

@@ -99,6 +99,10 @@ void CTrendPane::SetPlace(const std::string& customer, const std::string& name)
             m_recordings.push_back(std::move(r));
         }
     }
+    const auto early = [](const Recording& r) { return CTimeGraph::HasTimeBeforeEpoch(*r.measure); };
+    if (std::any_of(m_recordings.begin(), m_recordings.end(), early))
+        QMetaObject::invokeMethod(
+            this, [this] { emit Notice(QString::fromUtf8(CTimeGraph::kEpochMessage)); }, Qt::QueuedConnection);
     LoadSummaries();
     std::erase_if(m_channels, [this](int ch) { return !m_used[ch - 1]; });
     if (m_channels.empty()) {
@@ -249,23 +253,44 @@ int CTrendPane::DrawHeader(CxDC& dc, const CxRect& area, bool paper) const
     BandText(dc, ChannelNamesLine(m_chNames, mask, 4, ChannelLineStyle::Printed), {L, y - 40, R, y - 100}, kGothic,
              90);
     y -= 100;
-    // The legend: each channel's line over its band, then what band and line are.
-    XGDI::CDrawFont font(dc, XGDI::MakeLogFont(kGothic, paper ? 100 : 90, dc, false));
-    int x = L + kMarginLeft;
-    const int mid = y - kLegendHeight / 2;
+    return DrawLegend(dc, {L + kMarginLeft, y, R - kMarginRight, y}, paper);
+}
+
+// Each channel's line over its band, then what band and line are, left to
+// right; what does not fit on a row starts the next one, the note at its
+// row's right end. Returns the bottom of the last row.
+int CTrendPane::DrawLegend(CxDC& dc, const CxRect& row, bool paper) const
+{
+    XGDI::CDrawFont font(dc, XGDI::MakeLogFont(SheetPage::kGothic, paper ? 100 : 90, dc, false));
+    constexpr int kSwatch = 80;
+    constexpr int kGap = 10;
+    constexpr int kSpacing = 60;
+    int x = row.left;
+    int y = row.top;
+    const auto room = [&](int width) {
+        if (x > row.left && x + width > row.right) {
+            x = row.left;
+            y -= kLegendHeight;
+        }
+    };
     for (int ch : m_channels) {
+        const std::string text = FormatText("CH%d", ch);
+        const int width = kSwatch + kGap + dc.GetTextExtent(text).cx;
+        room(width);
+        const int mid = y - kLegendHeight / 2;
         const QColor colour = ColorFromRef(m_store.m_crLine[ch - 1]);
-        dc.FillSolidRect({x, mid + 12, x + 80, mid - 12}, Lighter(colour));
+        dc.FillSolidRect({x, mid + 12, x + kSwatch, mid - 12}, Lighter(colour));
         {
             XGDI::CDrawPen pen(dc, colour, paper ? 5 : 0);
-            dc.Line({x, mid}, {x + 80, mid});
+            dc.Line({x, mid}, {x + kSwatch, mid});
         }
-        CxRect label{x + 90, y, x + 240, y - kLegendHeight};
-        dc.DrawText(FormatText("CH%d", ch), label, CxDT::Left | CxDT::VCenter | CxDT::SingleLine);
-        x += 240;
+        CxRect label{x + kSwatch + kGap, y, x + width, y - kLegendHeight};
+        dc.DrawText(text, label, CxDT::Left | CxDT::VCenter | CxDT::SingleLine);
+        x += width + kSpacing;
     }
-    CxRect note{x, y, R - kMarginRight, y - kLegendHeight};
-    dc.DrawText("帯：日ごとの最小〜最大　線：日ごとの平均（mA）", note, CxDT::Right | CxDT::VCenter | CxDT::SingleLine);
+    room(dc.GetTextExtent(kLegendNote).cx);
+    CxRect note{x, y, row.right, y - kLegendHeight};
+    dc.DrawText(kLegendNote, note, CxDT::Right | CxDT::VCenter | CxDT::SingleLine);
     return y - kLegendHeight;
 }
 
@@ -496,8 +521,8 @@ QString CTrendPane::ReadoutAt(int day) const
     for (int ch : m_channels) {
         if (!d.Has(ch - 1))
             continue;
-        text += FormatText("  CH%d %s〜%s", ch, FixedText("%.0f", d.m_dMin[ch - 1]).c_str(),
-                           FixedText("%.0f", d.m_dMax[ch - 1]).c_str());
+        text += FormatText("  CH%d %s〜%s", ch, RoundedValueText(d.m_dMin[ch - 1]).c_str(),
+                           RoundedValueText(d.m_dMax[ch - 1]).c_str());
         if (d.HasMean(ch - 1))
             text += " 平均 " + FixedText("%.2f", d.Mean(ch - 1));
     }
@@ -517,13 +542,16 @@ void CTrendPane::mouseMoveEvent(QMouseEvent* event)
 // the window's start where it can.
 void CTrendPane::wheelEvent(QWheelEvent* event)
 {
-    const int notch = event->angleDelta().y();
-    if (!m_graph.HasData() || notch == 0)
+    if (!m_graph.HasData() || event->angleDelta().y() == 0)
         return;
-    m_graph.m_nZoomPos = m_graph.ZoomPosScaledBy(notch > 0 ? 0.75 : 4.0 / 3.0);
+    event->accept();
+    const int notches = m_notches.Add(event->angleDelta().y());
+    if (notches == 0)
+        return;
+    for (int i = 0; i < std::abs(notches); ++i)
+        m_graph.m_nZoomPos = m_graph.ZoomPosScaledBy(notches > 0 ? 0.75 : 4.0 / 3.0);
     m_graph.ApplyZoom();
     UpdateBar();
     m_graph.FollowScrollBar(m_bar->value());
     Invalidate();
-    event->accept();
 }

@@ -14,6 +14,7 @@
 #include "model/CMeasure.h"
 #include "model/CTimeEx.h"
 #include "support/CxRect.h"
+#include "support/CxWheelNotches.h"
 
 class CStoreData;
 class CxDC;
@@ -35,6 +36,8 @@ class CTrendPane : public QWidget {
     Q_OBJECT
 public:
     static constexpr const char* kTitle = "推移";
+    // The legend's last words: what the band and the line are.
+    static constexpr const char* kLegendNote = "帯：日ごとの最小〜最大　線：日ごとの平均（mA）";
 
     // store: the customers and the line colours; cache: the document's daily
     // summaries, kept for the run. Both outlive the pane.
@@ -73,6 +76,8 @@ signals:
     void ChannelsChosen();
     // The readout changed (the status bar shows it).
     void StatusText(const QString& text);
+    // A message for the user (rows before the graphs' epoch), posted.
+    void Notice(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -102,6 +107,7 @@ private:
     // plot are kept in device pixels for the pointer.
     void DrawTrend(CxDC& dc, const CxRect& area, bool paper);
     int DrawHeader(CxDC& dc, const CxRect& area, bool paper) const;
+    int DrawLegend(CxDC& dc, const CxRect& row, bool paper) const;
     void DrawSpans(CxDC& dc, const CxRect& strip, bool keep);
     void DrawDays(CxDC& dc);
     int DayAt(int widgetX) const;
@@ -122,6 +128,7 @@ private:
     QWidget* m_chooser = nullptr;
     QCheckBox* m_checks[8] = {};
     QScrollBar* m_bar = nullptr;
+    CxWheelNotches m_notches;
     QImage m_picture;
     bool m_bCacheValid = false;
     std::vector<QRect> m_spanBars;

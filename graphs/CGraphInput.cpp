@@ -26,8 +26,8 @@ void CGraphInput::SetScreenPlot(const QRect& device, double unitsPerPixel, const
 
 void CGraphInput::Reset()
 {
-    m_nZoomAngle = 0;
-    m_nPanAngle = 0;
+    m_zoomNotches.Reset();
+    m_panNotches.Reset();
     m_anchor = {};
 }
 
@@ -152,10 +152,7 @@ bool CGraphInput::OnWheel(QWheelEvent& event)
     const int amount = delta.y() != 0 ? delta.y() : delta.x();
     if (amount == 0 || !m_pane.m_graph.HasData())
         return false;
-    int& rest = pan ? m_nPanAngle : m_nZoomAngle;
-    rest += amount;
-    const int notches = rest / kNotch;
-    rest -= notches * kNotch;
+    const int notches = (pan ? m_panNotches : m_zoomNotches).Add(amount);
     if (pan && notches != 0)
         ScrollByWindows(-notches);  // away from the user: back in time
     else if (notches != 0)

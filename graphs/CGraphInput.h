@@ -1,6 +1,7 @@
 #pragma once
 #include "model/CTimeEx.h"
 #include "support/CxRect.h"
+#include "support/CxWheelNotches.h"
 
 #include <QObject>
 #include <QRect>
@@ -22,7 +23,6 @@ class QWheelEvent;
 // pane's OnHScroll, so the bars always show where the window is.
 class CGraphInput : public QObject {
 public:
-    static constexpr int kNotch = 120;
     static constexpr double kZoomIn = 0.75;
     static constexpr double kZoomOut = 4.0 / 3.0;
 
@@ -58,8 +58,8 @@ private:
     double m_dUnitsPerPixel = 0;
     CxRect m_logical;
     int m_nCursorX = -1;
-    int m_nZoomAngle = 0;
-    int m_nPanAngle = 0;
+    CxWheelNotches m_zoomNotches;
+    CxWheelNotches m_panNotches;
     // The time a run of wheel steps keeps under the pointer, taken once so
     // that the bar's whole minutes do not add up over the steps; it holds
     // while the window is the one the last step left.

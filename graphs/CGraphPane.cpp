@@ -105,6 +105,7 @@ void CGraphPane::Reload()
     OnShowMeasure();
     m_input.Reset();
     InvalidateAll();
+    m_input.WindowChanged();
 }
 
 void CGraphPane::ResetBars()
@@ -125,6 +126,11 @@ void CGraphPane::InvalidateAll()
 {
     m_bCacheValid = false;
     update();
+}
+
+void CGraphPane::PostNotice(const QString& text)
+{
+    QMetaObject::invokeMethod(this, [this, text] { emit Notice(text); }, Qt::QueuedConnection);
 }
 
 void CGraphPane::OnBarAction(QScrollBar* bar, int action)

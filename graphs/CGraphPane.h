@@ -78,6 +78,8 @@ protected:
     void Reload();
     // Everything drawn anew.
     void InvalidateAll();
+    // Notice, posted: it never opens inside a broadcast or a paint.
+    void PostNotice(const QString& text);
 
     CxLogFont LegendFont() const;
     QColor LineColour(int ch) const;

@@ -89,6 +89,17 @@ bool CTimeGraph::IsBeforeEpoch(const CTimeEx& t)
     return t.m_dt < Epoch().m_dt && t < Epoch();
 }
 
+// Rows are in time order; triggers are checked whole (recoveries are in
+// record order).
+bool CTimeGraph::HasTimeBeforeEpoch(const CMeasure& measure)
+{
+    if (measure.m_intervals.GetSize() > 0 && IsBeforeEpoch(measure.m_intervals.GetAt(0).m_tm))
+        return true;
+    return std::any_of(measure.m_triggers.begin(), measure.m_triggers.end(), [](const CTrigger& trigger) {
+        return IsBeforeEpoch(trigger.m_tmOccur) || IsBeforeEpoch(trigger.m_tmRecover);
+    });
+}
+
 int32_t CTimeGraph::TimeToSeconds(const CTimeEx& t)
 {
     if (IsBeforeEpoch(t))
@@ -192,9 +203,9 @@ int CTimeGraph::Trunc(double v)
     return std::isnan(v) ? 0 : static_cast<int>(std::clamp(v, -kCoordLimit, kCoordLimit));
 }
 
-int CTimeGraph::XOfSeconds(int32_t seconds) const
+int CTimeGraph::XOfSeconds(int64_t seconds) const
 {
-    return m_rcPlot.left + Trunc(static_cast<double>(int64_t{seconds} - m_nFromSec) * m_dXScale);
+    return m_rcPlot.left + Trunc(static_cast<double>(seconds - m_nFromSec) * m_dXScale);
 }
 
 int CTimeGraph::Y(double value) const
@@ -538,13 +549,12 @@ void CTimeGraph::DrawMinuteRow(int32_t windowSec, double xs)
     const int32_t origin = LabelOrigin();
     const int fromMinute = FloorMod(int64_t{m_nFromSec} - origin, kSecondsPerHour) / 60;
     std::vector<CxSegment> ticks{MinuteTick(L), MinuteTick(R)};
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", fromMinute);
-    CxRect startLabel{L - 40, B - 15, L + 40, B - 65};
-    dc.DrawText(text, startLabel, CxDT::Center | CxDT::VCenter | CxDT::SingleLine);
+    // Each number centred on its tick, thinned by its measured width as the
+    // hour row is: it keeps a gap to the one before, the start minute at L
+    // included.
+    int lastRight = DrawMinuteLabel(fromMinute, L);
 
     const int32_t s = TickStep(windowSec);
-    int lastX = -1;
     int lastMinute = -1;
     // Ticks between the ends, told apart from them by their seconds, not by
     // their rounded x (a tick on the window's end can land a unit short of
@@ -558,16 +568,24 @@ void CTimeGraph::DrawMinuteRow(int32_t windowSec, double xs)
         const int minute = FloorMod(m_nFromSec + k - origin, kSecondsPerHour) / 60;
         if (minute == lastMinute || minute == fromMinute)
             continue;
-        if ((lastX == -1 || x - lastX > 20) && x - L > 30) {
-            std::snprintf(text, sizeof text, "%d", minute);
-            CxRect rc{static_cast<int>(x - 40), B - 15, static_cast<int>(x + 40), B - 65};
-            dc.DrawText(text, rc, CxDT::Center | CxDT::VCenter | CxDT::SingleLine);
-            lastX = static_cast<int>(x);
-        }
+        const int halfWidth = (dc.GetTextExtent(std::to_string(minute)).cx + 1) / 2;
+        if (static_cast<int>(x) - halfWidth >= lastRight + kLabelGap)
+            lastRight = DrawMinuteLabel(minute, static_cast<int>(x));
         lastMinute = minute;
     }
     XGDI::CDrawPen pen(dc, Qt::black, 1);
     dc.Lines(ticks);
+}
+
+// A minute number centred on x; returns where it ends on the right (half
+// its width rounded up, so that rounding never brings two closer).
+int CTimeGraph::DrawMinuteLabel(int minute, int x)
+{
+    CxDC& dc = *m_pDC;
+    const std::string text = std::to_string(minute);
+    CxRect rc{x - 40, m_rcPlot.bottom - 15, x + 40, m_rcPlot.bottom - 65};
+    dc.DrawText(text, rc, CxDT::Center | CxDT::VCenter | CxDT::SingleLine);
+    return x + (dc.GetTextExtent(text).cx + 1) / 2;
 }
 
 CxSegment CTimeGraph::MinuteTick(int x) const

@@ -345,6 +345,52 @@ uint64_t FileSize(const CxFileHandle& file)
 #endif
 }
 
+ReplaceTarget TargetToReplace(const std::string& path)
+{
+    ReplaceTarget target{path};
+#ifndef _WIN32
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            return target;
+        ThrowSystemError("stat");
+    }
+    if (S_ISLNK(st.st_mode)) {
+        target.path = ResolveLink(path);
+        if (::stat(target.path.c_str(), &st) != 0)
+            ThrowSystemError("stat");
+    }
+    if (!S_ISREG(st.st_mode))
+        return target;
+    if (!PermitsWriting(st))
+        throw CFileException("読み取り専用のファイルです");
+    target.exists = true;
+    target.mode = st.st_mode & 07777;
+    target.owner = st.st_uid;
+    target.group = st.st_gid;
+#endif
+    return target;
+}
+
+void KeepModeAndOwner([[maybe_unused]] int fd, [[maybe_unused]] const ReplaceTarget& target)
+{
+#ifndef _WIN32
+    if (!target.exists) {
+        if (::fchmod(fd, 0666 & ~CurrentUmask()) != 0)
+            ThrowSystemError("chmod");
+        return;
+    }
+    // The owner first, since a change of owner clears the set-id bits. Where
+    // the system refuses the owner, the group alone may still be ours to give.
+    const auto group = static_cast<gid_t>(target.group);
+    if (::fchown(fd, static_cast<uid_t>(target.owner), group) != 0 && ::fchown(fd, static_cast<uid_t>(-1), group) != 0) {
+        // Neither: the new file stays this user's, with the old file's mode.
+    }
+    if (::fchmod(fd, static_cast<mode_t>(target.mode)) != 0)
+        ThrowSystemError("chmod");
+#endif
+}
+
 void WriteFileAtomically(const std::string& path, const std::function<void(CArchive&)>& write,
                          std::chrono::milliseconds heldWait)
 {

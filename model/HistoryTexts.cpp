@@ -16,6 +16,11 @@ std::string FixedText(const char* format, double value)
     return text;
 }
 
+std::string RoundedValueText(double value)
+{
+    return IsOver(value) ? ValueText(value) : FixedText("%.0f", value);
+}
+
 std::vector<std::string> StatsColumns()
 {
     return {"開始日時", "CH", "最大値", "最大値の日時", "平均値", "OVER", "停電", "トリガー"};
@@ -25,7 +30,7 @@ std::vector<std::string> StatsFields(const CMeasure& measure, const CChannelStat
 {
     return {HistoryTimeText(measure.m_tmStart),
             std::to_string(s.m_nCh),
-            IsOver(s.m_dMax) ? ValueText(s.m_dMax) : FixedText("%.0f", s.m_dMax),
+            RoundedValueText(s.m_dMax),
             HistoryTimeText(s.m_tmMax),
             s.HasMean() ? FixedText("%.2f", s.Mean()) : std::string(),
             std::to_string(s.m_nOver),

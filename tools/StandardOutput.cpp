@@ -2,15 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstddef>
 #include <ostream>
 #include <system_error>
 
-#ifdef _WIN32
-#include <io.h>
-#else
 #include <unistd.h>
-#endif
 
 #include "tools/Command.h"
 
@@ -44,33 +39,13 @@ int StandardOutput::sync()
     return m_error == 0 ? 0 : -1;
 }
 
-namespace {
-
-std::ptrdiff_t WriteSome(int fd, const char* data, size_t size)
-{
-#ifdef _WIN32
-    return ::_write(fd, data, static_cast<unsigned>(std::min<size_t>(size, 1u << 30)));
-#else
-    return ::write(fd, data, size);
-#endif
-}
-
-int CloseFd(int fd)
-{
-#ifdef _WIN32
-    return ::_close(fd);
-#else
-    return ::close(fd);
-#endif
-}
-
-}  // namespace
-
 // After a failure the rest goes nowhere: the command ends with the first reason.
 void StandardOutput::WriteOut(const char* data, size_t size)
 {
     while (size > 0 && m_error == 0) {
-        const std::ptrdiff_t n = WriteSome(m_fd, data, size);
+        // At most 1 GiB a call: Windows's write takes an unsigned int count.
+        const auto chunk = static_cast<unsigned>(std::min<size_t>(size, size_t{1} << 30));
+        const auto n = ::write(m_fd, data, chunk);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -85,7 +60,7 @@ void StandardOutput::WriteOut(const char* data, size_t size)
 int StandardOutput::Close()
 {
     sync();
-    if (CloseFd(m_fd) != 0 && m_error == 0 && errno != EINTR)
+    if (::close(m_fd) != 0 && m_error == 0 && errno != EINTR)
         m_error = errno;
     return m_error;
 }

@@ -782,6 +782,13 @@ TEST_F(MainFrameTest, DroppedStoreIsMergedOnlyWhenTheUserSaysSo)
     EXPECT_EQ(merged.GetAt(0).m_intervals.GetCount(), 2);
     EXPECT_EQ(merged.GetAt(1).m_intervals.GetCount(), 3);
     EXPECT_EQ(Frame().MeasureCombo()->count(), 2);
+
+    // The same file again adds nothing, and the message says so.
+    MessageAnswer again({QMessageBox::Yes, QMessageBox::Ok});
+    dropFile();
+    ASSERT_TRUE(WaitUntil([&] { return again.Count() == 2; }));
+    EXPECT_EQ(again.Text(1), QStringLiteral("新しいデータはありませんでした\n既にあるため取り込まなかった測定：2 件"));
+    EXPECT_EQ(Doc().m_customers.GetAt(0).GetAt(0).GetCount(), 2);
 }
 
 TEST_F(MainFrameTest, SecondStartHandsItsFileToTheRunningWindow)

@@ -1,5 +1,8 @@
 // Start-up and exit rules, shown on the real viewer program in its own
-// processes (offscreen), each test with its own home folder.
+// processes, each test with its own home folder. The viewers draw offscreen;
+// on Windows they draw on the window system (under wine on a virtual X
+// display), since Windows asks a program of the window system to end
+// through its windows.
 #include "app/CProfileFile.h"
 
 #include <QDeadlineTimer>
@@ -15,6 +18,10 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -49,6 +56,11 @@ protected:
     QProcess& Launch()
     {
         auto process = std::make_unique<QProcess>();
+#ifdef _WIN32
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("windows"));
+        process->setProcessEnvironment(environment);
+#endif
         process->setProgram(kViewer);
         process->setArguments({QStringLiteral("--home"), m_home.path()});
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -71,12 +83,37 @@ protected:
         return WaitFor([this] { return Value("check", "Version") == QStringLiteral("2.0.0.2"); });
     }
 
-    static int Terminate(QProcess& process, int signalNumber = SIGTERM)
+    // How a process is asked to end: as by a log-out or shutdown (SIGTERM;
+    // on Windows a close request to its windows), by Ctrl+C (SIGINT), or
+    // killed (SIGKILL, TerminateProcess).
+    enum class End { request, interrupt, kill };
+
+#ifdef _WIN32
+    // The close request is what taskkill sends, asked again until the program
+    // ends: during the start its window may be a message box, which the
+    // request closes. Ctrl+C reaches console programs only.
+    static int Terminate(QProcess& process, End how = End::request)
     {
+        EXPECT_NE(how, End::interrupt);
+        if (how == End::kill)
+            process.kill();
+        const QDeadlineTimer deadline(kTimeoutMs);
+        while (how == End::request && process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+            process.terminate();
+            process.waitForFinished(500);
+        }
+        EXPECT_TRUE(process.waitForFinished(kTimeoutMs));
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+#else
+    static int Terminate(QProcess& process, End how = End::request)
+    {
+        const int signalNumber = how == End::request ? SIGTERM : how == End::interrupt ? SIGINT : SIGKILL;
         ::kill(static_cast<pid_t>(process.processId()), signalNumber);
         EXPECT_TRUE(process.waitForFinished(kTimeoutMs));
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
+#endif
 
     QByteArray LogText() const
     {
@@ -115,16 +152,61 @@ TEST_F(StartupTest, InterruptEndsLikeANormalExit)
 {
     QProcess& viewer = Launch();
     ASSERT_TRUE(WaitUntilRunning());
-    EXPECT_EQ(Terminate(viewer, SIGINT), 0);
+    EXPECT_EQ(Terminate(viewer, End::interrupt), 0);
     EXPECT_EQ(Value("check", "RunningNum"), QStringLiteral("15685"));
     EXPECT_TRUE(QFile::exists(m_home.filePath(QStringLiteral("DATA/KVZ.DAT"))));
 }
+
+#ifdef _WIN32
+// The windows of a process that the user sees.
+std::vector<HWND> VisibleWindowsOf(const QProcess& process)
+{
+    struct Search {
+        DWORD pid;
+        std::vector<HWND> found;
+    } search{static_cast<DWORD>(process.processId()), {}};
+    ::EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            DWORD pid = 0;
+            ::GetWindowThreadProcessId(window, &pid);
+            if (pid == s->pid && ::IsWindowVisible(window))
+                s->found.push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The session ends (log-off, shutdown): Windows asks the program's windows
+// whether it may end, tells them it does and ends the process as soon as
+// they have answered. The viewer has saved its store and recorded a normal
+// end by then, as after a close.
+TEST_F(StartupTest, SessionEndSavesTheStoreBeforeTheProcessIsEnded)
+{
+    QProcess& viewer = Launch();
+    ASSERT_TRUE(WaitUntilRunning());
+    std::vector<HWND> windows;
+    ASSERT_TRUE(WaitFor([&] { return !(windows = VisibleWindowsOf(viewer)).empty(); }));
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(::SendMessageTimeoutW(windows.front(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_BLOCK,
+                                      kTimeoutMs, &answer));
+    EXPECT_EQ(answer, DWORD_PTR(TRUE));
+    ASSERT_TRUE(::SendMessageTimeoutW(windows.front(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_BLOCK,
+                                      kTimeoutMs, &answer));
+    viewer.kill();
+    viewer.waitForFinished(kTimeoutMs);
+    EXPECT_EQ(Value("check", "RunningNum"), QStringLiteral("15685"));
+    EXPECT_EQ(Value("Window", "Placement").split(QLatin1Char(',')).size(), 10);
+    EXPECT_TRUE(QFile::exists(m_home.filePath(QStringLiteral("DATA/KVZ.DAT"))));
+}
+#endif
 
 TEST_F(StartupTest, KilledRunIsReportedInTheLogByTheNextStart)
 {
     QProcess& first = Launch();
     ASSERT_TRUE(WaitUntilRunning());
-    Terminate(first, SIGKILL);
+    Terminate(first, End::kill);
     ASSERT_EQ(Value("check", "RunningNum"), QStringLiteral("0"));
     EXPECT_FALSE(LogText().contains("前回異常終了"));
 

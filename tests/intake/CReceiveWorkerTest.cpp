@@ -3,6 +3,7 @@
 #include "intake/CxComPort.h"
 #include "model/CMeasures.h"
 #include "support/OpenFileRetry.h"
+#include "support/Utf8Path.h"
 #include "tests/common/PtyRecorder.h"
 #include "tests/common/ReceiveTestSupport.h"
 
@@ -94,7 +95,7 @@ TEST_F(CReceiveWorkerTest, FileLinesMayEndInLineFeedOrCarriageReturnAlone)
 
 TEST_F(CReceiveWorkerTest, MissingFileOrFolderIsNotThere)
 {
-    const std::string missing = m_folder.Path() + "/missing.txt";
+    const std::string missing = Utf8FromPath(PathFromUtf8(m_folder.Path()) / "missing.txt");
     for (const std::string& path : {missing, m_folder.Path(), std::string()}) {
         CollectingListener listener;
         CReceiveWorker worker(m_port, m_measures, listener);

@@ -173,7 +173,6 @@ TEST_F(FileCommands, ImportKeepsTheStoreAsItsUserSetItUp)
     fs::permissions(store, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const ToolRun run = RunTool({"import", store, dat, "--customer", "d"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "kvztool import: cannot write " + store +
-                           ": データファイルを保存できませんでした: 読み取り専用のファイルです\n");
+    EXPECT_EQ(run.err, "kvztool import: cannot write " + store + ": データファイルを保存できませんでした: 読み取り専用のファイルです\n");
     EXPECT_TRUE(ReadFileBytes(store) == before);
 }

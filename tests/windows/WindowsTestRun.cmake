@@ -46,6 +46,11 @@ if(KVZ_QT)
   set(kvz_windows_test_environment "QT_QPA_PLATFORM=offscreen" "WINEPATH=${wine_path}" "QT_QPA_FONTDIR=${fonts}")
 endif()
 
+# The programs that start the viewer on the window system: wine draws its
+# windows on a virtual X display of their own.
+set(kvz_windows_display_programs test_app)
+find_program(KVZ_XVFB_RUN xvfb-run)
+
 # kvz_add_windows_test_run(<program>): one run of the whole program, whose
 # output names each test, without the tests listed in
 # kvz_windows_filters_<layer> (see kvz_not_on_windows).
@@ -56,8 +61,15 @@ function(kvz_add_windows_test_run program)
     list(JOIN kvz_windows_filters_${layer} ":" filter)
     set(arguments "--gtest_filter=-${filter}")
   endif()
+  set(display)
+  if(program IN_LIST kvz_windows_display_programs)
+    if(NOT KVZ_XVFB_RUN)
+      message(FATAL_ERROR "${program} needs xvfb-run (Debian package xvfb)")
+    endif()
+    set(display ${KVZ_XVFB_RUN} -a -s "-screen 0 1600x1200x24")
+  endif()
   add_test(NAME ${program}
-    COMMAND ${Python3_EXECUTABLE} ${kvz_windows_tests_dir}/pty_relay.py --wineprefix ${KVZ_WINEPREFIX}
+    COMMAND ${display} ${Python3_EXECUTABLE} ${kvz_windows_tests_dir}/pty_relay.py --wineprefix ${KVZ_WINEPREFIX}
             -- ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${program}> ${arguments})
   set_tests_properties(${program} PROPERTIES LABELS windows TIMEOUT 1800 FIXTURES_REQUIRED windows_prefix
                                              ENVIRONMENT "${kvz_windows_test_environment}")
