@@ -279,7 +279,8 @@ TEST_F(KvztoolFailures, EveryCommandFailsAsAFailureAndLeavesTheFilesAlone)
                     {"import", store, data, "--customer", "Tohoku"}, Setup::fullDisk});
     // ... and refuses a store it cannot open or read (a missing one it makes).
     rows.push_back({"import", {"import", "IN", data, "--customer", "Tohoku"}, {0, 1, 1, 1, 1, 1},
-                    {"", cannotOpen("import", folder), cannotOpen("import", unreadable),
+                    {"", "kvztool import: cannot write " + CasePath(folder) + ": Is a directory",
+                     cannotOpen("import", unreadable),
                      "kvztool import: cannot read " + CasePath(empty) + ": データファイルを読み込めませんでした",
                      "kvztool import: cannot read " + CasePath(binary) + ": データファイルを読み込めませんでした",
                      "kvztool import: cannot write " + store + ": データファイルを保存できませんでした"},
@@ -343,4 +344,35 @@ TEST_F(KvztoolFailures, ReceiveFromWhatIsNoPortFails)
             << run.err;
         EXPECT_TRUE(Snapshot(dir) == before);
     }
+}
+
+// An output that is no file (a device such as /dev/null, a pipe, a folder)
+// would be replaced by a plain file, by root even in /dev: refused before
+// any work, and left as it was.
+TEST_F(KvztoolFailures, AnOutputThatIsNoFileIsRefused)
+{
+    const std::string pipe = (dir / "pipe").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const auto before = Snapshot(dir);
+    const struct {
+        std::string output;
+        std::string reason;
+    } outputs[] = {{pipe, "not a regular file"}, {CasePath(folder), "Is a directory"}};
+    for (const auto& [output, reason] : outputs) {
+        const std::vector<std::vector<std::string>> runs = {
+            {"convert", sample, output},
+            {"export", store, "--customer", "Kanto", "--name", "測定", output},
+            {"import", output, data, "--customer", "Tohoku"},
+            {"print", data, output},
+            {"receive", CasePath(missing), output},
+        };
+        for (const auto& args : runs) {
+            const ToolRun run = RunTool(args);
+            EXPECT_EQ(run.status, 1) << args[0];
+            EXPECT_EQ(run.err, "kvztool " + args[0] + ": cannot write " + output + ": " + reason + "\n");
+            EXPECT_EQ(run.out, "");
+        }
+    }
+    EXPECT_TRUE(Snapshot(dir) == before);
+    fs::remove(pipe);
 }
