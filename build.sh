@@ -158,7 +158,9 @@ windows_package_checks() {
   trap "rm -rf '$dir'" RETURN
   (
     set -euo pipefail
-    export WINEPREFIX=$dir/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+    # Wine names files in the locale's character set: the Start menu entry
+    # ゾルテカビュー.lnk needs UTF-8, whatever the caller's locale.
+    export WINEPREFIX=$dir/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= LANG=C.UTF-8
     local wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver
     local program="$WINEPREFIX/drive_c/Program Files/KVZView"
     local menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/ゾルテカビュー.lnk"
@@ -186,13 +188,25 @@ windows_package_checks() {
     expected=$(sed -n 's/^project(KVZView VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
     version=$("$wine" 'C:\Program Files\KVZView\kvzview.exe' --version | tr -d '\r')
     grep -qF "$expected" <<<"$version" || fail "kvzview.exe --version said: $version, not $expected"
+    # The sample as a measurement data file, printed by each build; the
+    # Windows one with the fonts of the Linux build in the system's Fonts
+    # folder, as a Japanese Windows has its own there.
+    cp /usr/share/fonts/opentype/ipafont-gothic/*.ttf /usr/share/fonts/opentype/ipafont-mincho/*.ttf \
+       "$WINEPREFIX/drive_c/windows/Fonts/"
+    local tool='C:\Program Files\KVZView\kvztool.exe'
     cp samples/sample.txt "$dir/sample.txt"
-    "$wine" 'C:\Program Files\KVZView\kvztool.exe' print "Z:$dir/sample.txt" "Z:$dir/windows.pdf" >/dev/null
-    build/tools/kvztool print samples/sample.txt "$dir/linux.pdf" >/dev/null
-    # Every page's top line is the day of printing and the page number.
+    "$wine" "$tool" convert "Z:$dir/sample.txt" "Z:$dir/windows.DAT" >/dev/null || fail "kvztool.exe convert failed"
+    "$wine" "$tool" print "Z:$dir/windows.DAT" "Z:$dir/windows.pdf" >/dev/null || fail "kvztool.exe print failed"
+    build/tools/kvztool convert samples/sample.txt "$dir/linux.DAT" >/dev/null
+    build/tools/kvztool print "$dir/linux.DAT" "$dir/linux.pdf" >/dev/null
+    # The text in the order it was drawn, without the spaces pdftotext puts
+    # in by the glyphs' positions (the fonts' widths differ between the
+    # platforms). Every page's top line is the day of printing and the page
+    # number.
     local pdf
     for pdf in windows linux; do
-      pdftotext -layout "$dir/$pdf.pdf" - | sed -E 's|[0-9]{4}/[0-9]{2}/[0-9]{2} (\([0-9]+/[0-9]+\))|DAY \1|' >"$dir/$pdf.txt"
+      pdftotext -raw "$dir/$pdf.pdf" - | sed -E 's|[0-9]{4}/[0-9]{2}/[0-9]{2} (\([0-9]+/[0-9]+\))|DAY \1|' |
+        tr -d '[:space:]' | fold -w 60 >"$dir/$pdf.txt"
     done
     diff -u "$dir/linux.txt" "$dir/windows.txt" >&2 || fail "the printed pages differ from the Linux build's"
 
