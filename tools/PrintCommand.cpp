@@ -171,6 +171,8 @@ int RunPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << kUsage;
         return exitUsage;
     }
+    if (!CheckOutput("print", options.output, err))
+        return exitDataError;
     MeasureChoice choice;
     if (const ChoiceOutcome outcome = ChooseMeasure("print", kUsage, options.request, choice, err);
         outcome.status != exitOk)
