@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int32_t kDaySeconds = 86400;
 // The plot inside the drawing area, as the graphs have it (0.1 mm).
 constexpr int kMarginLeft = 160;
 constexpr int kMarginRight = 160;
@@ -42,14 +41,9 @@ QColor Lighter(const QColor& c)
     return QColor(mix(c.red()), mix(c.green()), mix(c.blue()));
 }
 
-CTimeEx Midnight(const CTimeEx& t)
-{
-    return CTimeEx(t.GetYear(), t.GetMonth(), t.GetDay(), 0, 0, 0);
-}
-
 CTimeEx DayAfter(const CTimeEx& t)
 {
-    return Midnight(t) + CTimeSpanEx::FromSeconds(kDaySeconds);
+    return MidnightOf(t) + CTimeSpanEx::FromSeconds(kSecondsPerDay);
 }
 
 } // namespace
@@ -150,7 +144,7 @@ void CTrendPane::LoadRange()
             last = r.last;
     }
     const bool any = first.IsValid();
-    m_graph.LoadTimeRange(any, any ? Midnight(first) : first, any ? DayAfter(last) : last);
+    m_graph.LoadTimeRange(any, any ? MidnightOf(first) : first, any ? DayAfter(last) : last);
     m_graph.m_nRange = FullScale();
     UpdateBar();
 }
@@ -332,7 +326,7 @@ void CTrendPane::DrawTrend(CxDC& dc, const CxRect& area, bool paper)
 // Lines join the means of consecutive days only.
 void CTrendPane::DrawDays(CxDC& dc)
 {
-    const int32_t from = m_graph.m_nFromSec - kDaySeconds;
+    const int32_t from = m_graph.m_nFromSec - kSecondsPerDay;
     const int32_t to = CTimeGraph::TimeToSeconds(m_graph.m_tmTo);
     const auto begin = std::lower_bound(m_daySeconds.begin(), m_daySeconds.end(), from) - m_daySeconds.begin();
     const auto end = std::upper_bound(m_daySeconds.begin(), m_daySeconds.end(), to) - m_daySeconds.begin();
@@ -345,7 +339,7 @@ void CTrendPane::DrawDays(CxDC& dc)
             if (!d.Has(ch - 1))
                 continue;
             const int left = m_graph.XOfSeconds(m_daySeconds[i]);
-            const int right = std::max(m_graph.XOfSeconds(m_daySeconds[i] + kDaySeconds), left + minWidth);
+            const int right = std::max(m_graph.XOfSeconds(m_daySeconds[i] + kSecondsPerDay), left + minWidth);
             // A band of OVER values ends at the plot's top edge.
             const CxRect band{left, std::min(m_graph.Y(d.m_dMax[ch - 1]), m_graph.m_rcPlot.top), right,
                               std::max(m_graph.Y(d.m_dMin[ch - 1]) - 1, m_graph.m_rcPlot.bottom)};
@@ -366,17 +360,17 @@ void CTrendPane::DrawDays(CxDC& dc)
         for (auto i = begin; i < end; ++i) {
             if (!m_days[i].HasMean(ch - 1))
                 continue;
-            const int32_t mid = m_daySeconds[i] + kDaySeconds / 2;
+            const int32_t mid = m_daySeconds[i] + kSecondsPerDay / 2;
             const CxPoint here{m_graph.XOfSeconds(mid), m_graph.Y(m_days[i].Mean(ch - 1))};
             const bool joined = i + 1 < static_cast<decltype(i)>(m_days.size()) &&
                                 m_days[i + 1].m_nDay == m_days[i].m_nDay + 1 && m_days[i + 1].HasMean(ch - 1);
             const bool joinedBefore = i > 0 && m_days[i - 1].m_nDay == m_days[i].m_nDay - 1 &&
                                       m_days[i - 1].HasMean(ch - 1);
             if (joined)
-                lines.push_back({here, {m_graph.XOfSeconds(mid + kDaySeconds), m_graph.Y(m_days[i + 1].Mean(ch - 1))}});
+                lines.push_back({here, {m_graph.XOfSeconds(mid + kSecondsPerDay), m_graph.Y(m_days[i + 1].Mean(ch - 1))}});
             else if (!joinedBefore)  // a day on its own: its mean across the day
                 lines.push_back({{m_graph.XOfSeconds(m_daySeconds[i]), here.y},
-                                 {m_graph.XOfSeconds(m_daySeconds[i] + kDaySeconds), here.y}});
+                                 {m_graph.XOfSeconds(m_daySeconds[i] + kSecondsPerDay), here.y}});
         }
         XGDI::CDrawPen pen(dc, ColorFromRef(m_store.m_crLine[ch - 1]), 0);
         dc.Lines(lines);
@@ -509,7 +503,7 @@ int CTrendPane::DayAt(int widgetX) const
     if (after == m_daySeconds.begin())
         return -1;
     const int day = static_cast<int>(after - m_daySeconds.begin()) - 1;
-    return seconds < m_daySeconds[day] + kDaySeconds ? day : -1;
+    return seconds < m_daySeconds[day] + kSecondsPerDay ? day : -1;
 }
 
 QString CTrendPane::ReadoutAt(int day) const
