@@ -518,7 +518,7 @@ QString CTrendPane::ReadoutAt(int day) const
         text += FormatText("  CH%d %s〜%s", ch, RoundedValueText(d.m_dMin[ch - 1]).c_str(),
                            RoundedValueText(d.m_dMax[ch - 1]).c_str());
         if (d.HasMean(ch - 1))
-            text += " 平均 " + FixedText("%.2f", d.Mean(ch - 1));
+            text += " 平均 " + FixedText(d.Mean(ch - 1), 2);
     }
     return QString::fromStdString(text);
 }
