@@ -1,6 +1,6 @@
 #include "compare/CCompareGraph.h"
 
-#include "graphs/CViewChannelCtrl.h"
+#include "model/FullScale.h"
 #include "model/ValueText.h"
 #include "store/KVZHints.h"
 #include "support/XGDI.h"
@@ -84,7 +84,7 @@ void CCompareGraph::SetChannels(unsigned channels)
 
 void CCompareGraph::ApplyFullScale()
 {
-    m_graph.m_nRange = CViewChannelCtrl::FullScaleOf(CViewChannelCtrl::RangeSelFor(m_set.LargestShownValue()));
+    m_graph.m_nRange = FullScale::For(m_set.LargestShownValue());
 }
 
 void CCompareGraph::LoadTimeRange()

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graphs/CViewChannelCtrl.h"
+#include "model/FullScale.h"
 #include "model/HistoryTexts.h"
 #include "model/SheetTexts.h"
 #include "model/TextFormat.h"
@@ -216,7 +216,7 @@ int CTrendPane::FullScale() const
                 top = std::max(top, d.Mean(ch - 1));
         }
     }
-    return CViewChannelCtrl::FullScaleOf(CViewChannelCtrl::RangeSelFor(top));
+    return FullScale::For(top);
 }
 
 void CTrendPane::DrawPage(CxDC& dc, const CxRect& area)
