@@ -1,6 +1,6 @@
 #include "compare/CCompareGraph.h"
 
-#include "graphs/CViewChannelCtrl.h"
+#include "model/FullScale.h"
 #include "model/ValueText.h"
 #include "store/KVZHints.h"
 #include "support/XGDI.h"
@@ -25,7 +25,6 @@ const std::array<QColor, CCompareSet::kMaxMeasures> kColours = {
 constexpr CxPenStyle kStyles[] = {CxPenStyle::Solid, CxPenStyle::Dash, CxPenStyle::Dot, CxPenStyle::DashDot,
                                   CxPenStyle::DashDotDot};
 constexpr const char* kMarks[] = {"①", "②", "③", "④"};
-constexpr int32_t kDay = 86400;
 
 std::string StartText(const CTimeEx& t)
 {
@@ -85,7 +84,7 @@ void CCompareGraph::SetChannels(unsigned channels)
 
 void CCompareGraph::ApplyFullScale()
 {
-    m_graph.m_nRange = CViewChannelCtrl::FullScaleOf(CViewChannelCtrl::RangeSelFor(m_set.LargestShownValue()));
+    m_graph.m_nRange = FullScale::For(m_set.LargestShownValue());
 }
 
 void CCompareGraph::LoadTimeRange()
@@ -242,8 +241,8 @@ QString CCompareGraph::Readout(double seconds, double secondsPerPixel) const
         const int64_t magnitude = std::abs(since);
         text = QStringLiteral("経過 %1%2日 %3:%4:%5")
                    .arg(since < 0 ? QStringLiteral("-") : QString())
-                   .arg(magnitude / kDay)
-                   .arg(magnitude % kDay / 3600, 2, 10, QLatin1Char('0'))
+                   .arg(magnitude / kSecondsPerDay)
+                   .arg(magnitude % kSecondsPerDay / 3600, 2, 10, QLatin1Char('0'))
                    .arg(magnitude % 3600 / 60, 2, 10, QLatin1Char('0'))
                    .arg(magnitude % 60, 2, 10, QLatin1Char('0'));
     } else {

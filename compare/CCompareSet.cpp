@@ -84,7 +84,7 @@ int64_t CCompareSet::OffsetSec(int i) const
     if (m_align == Align::Elapsed)
         return int64_t{CTimeGraph::TimeToSeconds(first)} - CTimeGraph::TimeToSeconds(own);
     const double days = std::floor(first.m_dt) - std::floor(own.m_dt);
-    return std::llround(days) * 86400;
+    return std::llround(days) * kSecondsPerDay;
 }
 
 bool CCompareSet::Span(int64_t& first, int64_t& last) const

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "model/HistoryTexts.h"
-#include "sheets/CSheetPane.h"
+#include "sheets/CsvExport.h"
 #include "store/CStoreData.h"
 #include "support/CxWorkProgress.h"
 
@@ -123,7 +123,7 @@ void CStatsTable::Refill()
 void CStatsTable::ExportCsv()
 {
     CsvEncoding encoding = CsvEncoding::cp932;
-    const QString path = CSheetPane::AskCsvPath(this, QString::fromUtf8(kProposedName), encoding);
+    const QString path = CsvExport::AskPath(this, QString::fromUtf8(kProposedName), encoding);
     if (!path.isEmpty())
         ExportCsvTo(path, encoding);
 }
@@ -131,10 +131,8 @@ void CStatsTable::ExportCsv()
 bool CStatsTable::ExportCsvTo(const QString& path, CsvEncoding encoding)
 {
     const int records = static_cast<int>(m_rows.size());
-    CxWorkProgress progress(this, QString::fromUtf8(CSheetPane::kCsvProgressText), QStringLiteral("件"), records);
-    std::string message;
-    const CsvOutcome outcome =
-        SaveCsvRecords(path.toStdString(), StatsColumns(), records, [this](int r) { return m_rows[r]; }, encoding,
-                       message, [&progress](int done, int) { return progress.Step(done); });
-    return CSheetPane::TellCsvOutcome(this, outcome, message);
+    return CsvExport::Run(this, records, [&](std::string& message, const CsvProgress& progress) {
+        return SaveCsvRecords(path.toStdString(), StatsColumns(), records, [this](int r) { return m_rows[r]; }, encoding,
+                              message, progress);
+    });
 }

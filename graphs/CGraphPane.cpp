@@ -228,6 +228,26 @@ void CGraphPane::ScrollZoomBar(int code, int pos)
     m_graph.FollowScrollBar(m_sbTime->value());
 }
 
+void CGraphPane::ZoomBarTo(int pos)
+{
+    OnHScroll(kThumbPosition, pos, m_sbZoom);
+}
+
+void CGraphPane::TimeBarTo(int pos)
+{
+    OnHScroll(kThumbPosition, pos, m_sbTime);
+}
+
+int CGraphPane::TimeBarPosition() const
+{
+    return m_sbTime->value();
+}
+
+int CGraphPane::TimeBarMaximum() const
+{
+    return m_sbTime->maximum();
+}
+
 void CGraphPane::DrawGraph(CxDC& dc, int L, int T, int R, int B)
 {
     m_graph.DrawGraph(dc, CxRect{L, T, R, B}, [this] { DrawHeader(); }, [this] { DrawData(); });

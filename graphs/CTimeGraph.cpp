@@ -9,13 +9,11 @@
 
 namespace {
 
-constexpr double kSecondsPerDay = 86400.0;
 constexpr int32_t kSecondsPerHour = 3600;
 // From two days on a label at midnight names the day; from ten days on the
 // ticks fall on calendar days, months and years and the hour row is a date row.
-constexpr int32_t kDaySeconds = 86400;
-constexpr int32_t kDayLabelsFrom = 2 * kDaySeconds;
-constexpr int32_t kDateRowFrom = 10 * kDaySeconds;
+constexpr int32_t kDayLabelsFrom = 2 * kSecondsPerDay;
+constexpr int32_t kDateRowFrom = 10 * kSecondsPerDay;
 constexpr int kLabelGap = 10;
 constexpr const char* kGothic = "ＭＳ ゴシック";
 constexpr const char* kCentury = "Century";
@@ -299,10 +297,10 @@ void CTimeGraph::DrawAxisCaption()
 std::string CTimeGraph::HourLabel(int32_t hour, bool first, bool dayAtMidnight) const
 {
     const int64_t since = int64_t{hour} - LabelOrigin();
-    const auto hourOfDay = static_cast<int>(FloorMod(since, kDaySeconds) / kSecondsPerHour);
+    const auto hourOfDay = static_cast<int>(FloorMod(since, kSecondsPerDay) / kSecondsPerHour);
     char text[48];
     if (m_labels == TimeLabels::Elapsed) {
-        const auto day = static_cast<long long>(FloorDiv(since, kDaySeconds));
+        const auto day = static_cast<long long>(FloorDiv(since, kSecondsPerDay));
         if (first)
             std::snprintf(text, sizeof text, "%lld日%2d時", day, hourOfDay);
         else if (dayAtMidnight && hourOfDay == 0)
@@ -361,7 +359,7 @@ void CTimeGraph::DrawHourRow(int32_t windowSec)
     bool first = true;
     int lastRight = -1;
     do {
-        const int32_t hourOfDay = FloorMod(int64_t{hour} - origin, kDaySeconds) / kSecondsPerHour;
+        const int32_t hourOfDay = FloorMod(int64_t{hour} - origin, kSecondsPerDay) / kSecondsPerHour;
         const int x = std::max(XOfSeconds(hour), L);
         if ((first || hourOfDay % stride == 0) && (lastRight == -1 || x > lastRight))
             lastRight = DrawRowLabel(HourLabel(hour, first, dayAtMidnight).c_str(), x, centre, first, lastRight);
@@ -410,13 +408,13 @@ struct CalendarStep {
 };
 
 constexpr CalendarStep kCalendarSteps[] = {
-    {CalendarStep::Days, 1, 86400, "99日"},
-    {CalendarStep::Days, 2, 2 * 86400, "99日"},
-    {CalendarStep::Days, 5, 5 * 86400, "99日"},
-    {CalendarStep::HalfMonths, 1, 13 * 86400, "99月99日"},
-    {CalendarStep::Months, 1, 28 * 86400, "99月"},
-    {CalendarStep::Months, 3, 89 * 86400, "99月"},
-    {CalendarStep::Months, 12, 365 * 86400, "9999年99月"},
+    {CalendarStep::Days, 1, kSecondsPerDay, "99日"},
+    {CalendarStep::Days, 2, 2 * kSecondsPerDay, "99日"},
+    {CalendarStep::Days, 5, 5 * kSecondsPerDay, "99日"},
+    {CalendarStep::HalfMonths, 1, 13 * kSecondsPerDay, "99月99日"},
+    {CalendarStep::Months, 1, 28 * kSecondsPerDay, "99月"},
+    {CalendarStep::Months, 3, 89 * kSecondsPerDay, "99月"},
+    {CalendarStep::Months, 12, 365 * kSecondsPerDay, "9999年99月"},
 };
 
 } // namespace
@@ -452,7 +450,7 @@ std::vector<int32_t> CTimeGraph::DrawDateRow(int32_t windowSec)
         } else {
             const int n = step->kind == CalendarStep::HalfMonths ? 15 : step->n;
             for (int day = 1; day + n - 1 <= days || day == 1; day += n)
-                ticks.push_back(monthStart + (day - 1) * kDaySeconds);
+                ticks.push_back(monthStart + (day - 1) * kSecondsPerDay);
         }
         month += months ? step->n : 1;
         year += (month - 1) / 12;
@@ -505,7 +503,7 @@ std::vector<int32_t> CTimeGraph::DrawElapsedDayRow(int32_t windowSec)
     const int wide = dc.GetTextExtent("9999日").cx + kLabelGap;
     int32_t step = 1000;
     for (const int32_t days : {1, 2, 5, 10, 20, 50, 100, 200, 500}) {
-        if (XOfSeconds(m_nFromSec + days * kDaySeconds) - L > wide) {
+        if (XOfSeconds(m_nFromSec + days * kSecondsPerDay) - L > wide) {
             step = days;
             break;
         }
@@ -514,17 +512,17 @@ std::vector<int32_t> CTimeGraph::DrawElapsedDayRow(int32_t windowSec)
     const int64_t from = int64_t{m_nFromSec} - origin;
     const int64_t end = from + windowSec;
     char text[32];
-    std::snprintf(text, sizeof text, "%lld日", static_cast<long long>(FloorDiv(from, kDaySeconds)));
+    std::snprintf(text, sizeof text, "%lld日", static_cast<long long>(FloorDiv(from, kSecondsPerDay)));
     int lastRight = DrawRowLabel(text, L, false, true, -1);
     std::vector<int32_t> ticks;
-    const int64_t stepSec = int64_t{step} * kDaySeconds;
+    const int64_t stepSec = int64_t{step} * kSecondsPerDay;
     for (int64_t t = (FloorDiv(from, static_cast<int32_t>(stepSec)) + 1) * stepSec; t < end; t += stepSec) {
         const auto tick = static_cast<int32_t>(t + origin);
         ticks.push_back(tick);
         const int x = XOfSeconds(tick);
         if (x <= lastRight)
             continue;
-        std::snprintf(text, sizeof text, "%lld日", static_cast<long long>(t / kDaySeconds));
+        std::snprintf(text, sizeof text, "%lld日", static_cast<long long>(t / kSecondsPerDay));
         lastRight = DrawRowLabel(text, x, false, false, lastRight);
     }
     return ticks;

@@ -13,8 +13,8 @@
 
 // "YYYY/MM/DD HH:MM:SS"; empty for an invalid time.
 std::string HistoryTimeText(const CTimeEx& t);
-// A number with printf's format ("%.2f").
-std::string FixedText(const char* format, double value);
+// A number with that many decimals.
+std::string FixedText(double value, int decimals);
 // A value rounded to the whole mA, or "OVER" where it reads so.
 std::string RoundedValueText(double value);
 

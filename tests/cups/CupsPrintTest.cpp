@@ -198,6 +198,8 @@ TEST_F(CupsPrintTest, QueueReadinessIsWhatTheSchedulerSays)
     // no reason.
     ASSERT_TRUE(s_cups->RejectJobs(QString())) << s_cups->Error().toStdString();
     EXPECT_EQ(ReadQueueReadiness(queue).reason, "");
+    ASSERT_TRUE(s_cups->StopQueue(QString())) << s_cups->Error().toStdString();
+    EXPECT_EQ(ReadQueueReadiness(queue).reason, "");
     // A queue the scheduler does not know is left to the job to report.
     EXPECT_EQ(ReadQueueReadiness("kvz-no-such-queue").state, QueueReadiness::State::ready);
 }
