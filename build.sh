@@ -96,7 +96,7 @@ sanitizer_tests() {
 # compiler, and the test programs run under wine64 with a Windows
 # installation of their own in build-windows/wine (see the toolchain file).
 # With Qt for Windows in the cache, then the whole program (build-windows-qt/)
-# and every test program of it, each under tests/windows/pty_relay.py (wine's
+# and every test program of it, each under tests/windows/host_relay.py (wine's
 # COM ports backed by pseudo-terminals); the tests that cannot run there are
 # listed as disabled (tests/CMakeLists.txt, kvz_not_on_windows).
 windows_tests() {

@@ -109,7 +109,7 @@ protected:
             process.terminate();
             process.waitForFinished(500);
         }
-        EXPECT_TRUE(process.waitForFinished(kTimeoutMs));
+        EXPECT_TRUE(process.state() == QProcess::NotRunning || process.waitForFinished(kTimeoutMs));
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 #else

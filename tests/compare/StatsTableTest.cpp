@@ -125,8 +125,8 @@ TEST(StatsTable, CsvFile)
         "開始日時,CH,最大値,最大値の日時,平均値,OVER,停電,トリガー\r\n"
         "2024/08/17 10:00:00,1,30,2024/08/17 10:00:00,20.00,0,2,1\r\n"
         "2024/08/17 10:00:00,2,OVER,2024/08/17 10:02:00,6.00,1,2,2\r\n";
-    const auto utf8 = dir / "統計.csv";
-    ASSERT_TRUE(table.ExportCsvTo(QString::fromStdString(utf8.string()), CsvEncoding::utf8));
+    const auto utf8 = dir / PathFromUtf8("統計.csv");
+    ASSERT_TRUE(table.ExportCsvTo(QString::fromStdString(Utf8FromPath(utf8)), CsvEncoding::utf8));
     EXPECT_EQ(ReadFileBytes(utf8), std::string(kUtf8ByteOrderMark) + expected);
     const auto sjis = dir / "sjis.csv";
     ASSERT_TRUE(table.ExportCsvTo(QString::fromStdString(sjis.string()), CsvEncoding::cp932));

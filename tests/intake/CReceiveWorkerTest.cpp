@@ -3,7 +3,6 @@
 #include "intake/CxComPort.h"
 #include "model/CMeasures.h"
 #include "support/OpenFileRetry.h"
-#include "support/Utf8Path.h"
 #include "tests/common/PtyRecorder.h"
 #include "tests/common/ReceiveTestSupport.h"
 
@@ -95,7 +94,7 @@ TEST_F(CReceiveWorkerTest, FileLinesMayEndInLineFeedOrCarriageReturnAlone)
 
 TEST_F(CReceiveWorkerTest, MissingFileOrFolderIsNotThere)
 {
-    const std::string missing = Utf8FromPath(PathFromUtf8(m_folder.Path()) / "missing.txt");
+    const std::string missing = m_folder.FilePath("missing.txt");
     for (const std::string& path : {missing, m_folder.Path(), std::string()}) {
         CollectingListener listener;
         CReceiveWorker worker(m_port, m_measures, listener);
