@@ -415,8 +415,12 @@ ReplaceTarget TargetToReplace(const std::string& path)
         if (::stat(target.path.c_str(), &st) != 0)
             ThrowSystemError("stat");
     }
+    // Renaming over a device, a pipe or a folder would put a plain file in its
+    // place (as root even over /dev/null).
+    if (S_ISDIR(st.st_mode))
+        throw CFileException("フォルダです");
     if (!S_ISREG(st.st_mode))
-        return target;
+        throw CFileException("通常のファイルではありません");
     if (!PermitsWriting(st))
         throw CFileException("読み取り専用のファイルです");
     target.exists = true;

@@ -51,8 +51,16 @@ TEST(FileReplace, RefusalsSayWhy)
     WriteFileBytes(dir / "read-only", "old");
     fs::permissions(dir / "read-only", fs::perms::owner_read | fs::perms::group_read);
     fs::create_symlink("missing/target", dir / "dangling");
+    fs::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("pipe", dir / "link-to-pipe");
     EXPECT_EQ(Refusal(dir / "read-only"), "読み取り専用のファイルです");
     EXPECT_EQ(Refusal(dir / "dangling"), "リンク先のファイルがありません（missing/target）");
+    EXPECT_EQ(Refusal(dir / "folder"), "フォルダです");
+    EXPECT_EQ(Refusal(dir / "pipe"), "通常のファイルではありません");
+    EXPECT_EQ(Refusal(dir / "link-to-pipe"), "通常のファイルではありません");
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+    EXPECT_TRUE(fs::is_directory(dir / "folder"));
     fs::remove_all(dir);
 }
 
