@@ -24,7 +24,7 @@ test_packages=(
   clang libclang-rt-14-dev
   fonts-ipafont-mincho
   poppler-utils cups-daemon cups-client cups-filters-core-drivers
-  g++-mingw-w64-x86-64-posix wine64 googletest ninja-build dpkg-dev xz-utils
+  g++-mingw-w64-x86-64-posix wine64 googletest ninja-build dpkg-dev xz-utils xvfb xauth
   file lintian desktop-file-utils appstream shared-mime-info libfile-mimeinfo-perl librsvg2-bin
   nsis icoutils
 )
@@ -96,7 +96,7 @@ sanitizer_tests() {
 # compiler, and the test programs run under wine64 with a Windows
 # installation of their own in build-windows/wine (see the toolchain file).
 # With Qt for Windows in the cache, then the whole program (build-windows-qt/)
-# and every test program of it, each under tests/windows/pty_relay.py (wine's
+# and every test program of it, each under tests/windows/host_relay.py (wine's
 # COM ports backed by pseudo-terminals); the tests that cannot run there are
 # listed as disabled (tests/CMakeLists.txt, kvz_not_on_windows).
 windows_tests() {
@@ -135,13 +135,14 @@ build_windows_qt() {
   build build-windows-qt --toolchain "$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/x86_64-w64-mingw32.cmake" -DKVZ_MINGW_SHARED_RUNTIME=ON \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DKVZ_QT_SOURCE_DIR="$(cmake/windows-qt.sh --source)" \
     -DKVZ_WERROR=ON -DKVZ_GOOGLETEST_SOURCE=/usr/src/googletest "$@"
 }
 
 # The Windows installer (NSIS) of the programs built in build-windows-qt/;
 # prints its path.
 build_windows_package() {
-  build_windows_qt -DKVZ_QT_SOURCE_DIR="$(cmake/windows-qt.sh --source)" -- kvz_windows_installer >&2
+  build_windows_qt -- kvz_windows_installer >&2
   ls build-windows-qt/kvzview-*-setup.exe
 }
 
@@ -158,7 +159,9 @@ windows_package_checks() {
   trap "rm -rf '$dir'" RETURN
   (
     set -euo pipefail
-    export WINEPREFIX=$dir/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+    # Wine names files in the locale's character set: the Start menu entry
+    # ゾルテカビュー.lnk needs UTF-8, whatever the caller's locale.
+    export WINEPREFIX=$dir/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= LANG=C.UTF-8
     local wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver
     local program="$WINEPREFIX/drive_c/Program Files/KVZView"
     local menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/ゾルテカビュー.lnk"
@@ -186,13 +189,25 @@ windows_package_checks() {
     expected=$(sed -n 's/^project(KVZView VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
     version=$("$wine" 'C:\Program Files\KVZView\kvzview.exe' --version | tr -d '\r')
     grep -qF "$expected" <<<"$version" || fail "kvzview.exe --version said: $version, not $expected"
+    # The sample as a measurement data file, printed by each build; the
+    # Windows one with the fonts of the Linux build in the system's Fonts
+    # folder, as a Japanese Windows has its own there.
+    cp /usr/share/fonts/opentype/ipafont-gothic/*.ttf /usr/share/fonts/opentype/ipafont-mincho/*.ttf \
+       "$WINEPREFIX/drive_c/windows/Fonts/"
+    local tool='C:\Program Files\KVZView\kvztool.exe'
     cp samples/sample.txt "$dir/sample.txt"
-    "$wine" 'C:\Program Files\KVZView\kvztool.exe' print "Z:$dir/sample.txt" "Z:$dir/windows.pdf" >/dev/null
-    build/tools/kvztool print samples/sample.txt "$dir/linux.pdf" >/dev/null
-    # Every page's top line is the day of printing and the page number.
+    "$wine" "$tool" convert "Z:$dir/sample.txt" "Z:$dir/windows.DAT" >/dev/null || fail "kvztool.exe convert failed"
+    "$wine" "$tool" print "Z:$dir/windows.DAT" "Z:$dir/windows.pdf" >/dev/null || fail "kvztool.exe print failed"
+    build/tools/kvztool convert samples/sample.txt "$dir/linux.DAT" >/dev/null
+    build/tools/kvztool print "$dir/linux.DAT" "$dir/linux.pdf" >/dev/null
+    # The text in the order it was drawn, without the spaces pdftotext puts
+    # in by the glyphs' positions (the fonts' widths differ between the
+    # platforms). Every page's top line is the day of printing and the page
+    # number.
     local pdf
     for pdf in windows linux; do
-      pdftotext -layout "$dir/$pdf.pdf" - | sed -E 's|[0-9]{4}/[0-9]{2}/[0-9]{2} (\([0-9]+/[0-9]+\))|DAY \1|' >"$dir/$pdf.txt"
+      pdftotext -raw "$dir/$pdf.pdf" - | sed -E 's|[0-9]{4}/[0-9]{2}/[0-9]{2} (\([0-9]+/[0-9]+\))|DAY \1|' |
+        tr -d '[:space:]' | fold -w 60 >"$dir/$pdf.txt"
     done
     diff -u "$dir/linux.txt" "$dir/windows.txt" >&2 || fail "the printed pages differ from the Linux build's"
 

@@ -39,9 +39,11 @@ QString CKVZViewApp::ResolveHomeDir(const QString& optionHome, const QString& pr
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
-CKVZViewApp::CKVZViewApp(CAppOptions options) : m_options(std::move(options))
+CKVZViewApp::CKVZViewApp(CAppOptions options)
+    : m_options(std::move(options)),
+      m_reporter(m_options.reporter ? *m_options.reporter : m_messageBoxes, AppLog())
 {
-    m_previousReporter = SetErrorReporter(m_options.reporter ? m_options.reporter : &m_messageBoxes);
+    m_previousReporter = SetErrorReporter(&m_reporter);
     m_previousWaits = SetWaitIndicator(&m_waitProgress);
     connect(&m_signals, &CSignalRelay::TerminationRequested, this, &CKVZViewApp::OnTerminationRequested);
     connect(&m_signals, &CSignalRelay::EndNow, this, &CKVZViewApp::OnEndNow);
@@ -87,11 +89,15 @@ bool CKVZViewApp::EnterAsOnlyInstance(const QString& homeDir)
 
 void CKVZViewApp::CreateDocumentAndFrame()
 {
-    m_doc = std::make_unique<CKVZViewDoc>(AppSettings().m_strDataDir);
+    m_doc = std::make_unique<CKVZViewDoc>(AppSettings().m_strDataDir, &AppLog());
     m_frame = std::make_unique<CMainFrame>(*m_doc);
     InstallDialogCommands(*m_frame, *m_doc);
     InstallPrintCommands(*m_frame, *m_doc);
     m_frame->InitialUpdate();
+    if (m_frame->StartEnded()) {
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        return;
+    }
     if (AppSettings().StartsMaximized())
         m_frame->showMaximized();
     else
@@ -151,7 +157,9 @@ void CKVZViewApp::ExitInstance()
 void CKVZViewApp::OnTerminationRequested()
 {
     // During the start the request waits for the start to end; a message
-    // box the start shows (a damaged store) is closed so that it can end.
+    // box the start shows (a damaged store) is closed so that it can end,
+    // and none is shown after it.
+    m_reporter.EndWithoutBoxes();
     if (m_bStarting) {
         m_bTerminateAfterStart = true;
         if (QWidget* modal = QApplication::activeModalWidget())
@@ -167,6 +175,7 @@ void CKVZViewApp::OnTerminationRequested()
 // the window closes now (which saves the store) and the exit is recorded.
 void CKVZViewApp::OnEndNow()
 {
+    m_reporter.EndWithoutBoxes();
     if (m_frame && m_frame->isVisible())
         m_frame->close();
     ExitInstance();

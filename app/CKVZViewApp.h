@@ -1,5 +1,6 @@
 #pragma once
 #include "app/CAppOptions.h"
+#include "app/CLoggingReporter.h"
 #include "app/CMessageBoxReporter.h"
 #include "app/CSignalRelay.h"
 #include "support/CFileFolders.h"
@@ -54,6 +55,7 @@ private:
 
     CAppOptions m_options;
     CMessageBoxReporter m_messageBoxes;
+    CLoggingReporter m_reporter;
     IErrorReporter* m_previousReporter = nullptr;
     CxWaitProgress m_waitProgress;
     IWaitIndicator* m_previousWaits = nullptr;

@@ -404,10 +404,13 @@ void CMainFrame::ConnectGraph(CGraphPane* graph)
         else
             statusBar()->showMessage(text);
     });
-    connect(graph, &CGraphPane::Notice, this, [this](const QString& text) {
-        AppLog().WriteLine(text.toStdString());
-        MessageBoxes::ShowError(this, text);
-    });
+    connect(graph, &CGraphPane::Notice, this, [this](const QString& text) { ShowNotice(this, text); });
+}
+
+void CMainFrame::ShowNotice(QWidget* over, const QString& text)
+{
+    AppLog().WriteLine(text.toStdString());
+    MessageBoxes::ShowError(over, text);
 }
 
 void CMainFrame::CreateShortcuts()
@@ -490,10 +493,28 @@ void CMainFrame::InitialUpdate()
     if (m_bInitialUpdateDone)
         return;
     m_bInitialUpdateDone = true;
-    if (m_doc.OpenStore())
+    if (OpenStoreWithProgress())
         ApplyPaneMode(m_doc.m_nPaneMode);
     RefreshDialogBar();
     UpdateCaption();
+}
+
+// A store of years may take a moment to open: the shared progress box shows
+// how far its index has been read, and 中止 there ends the start.
+bool CMainFrame::OpenStoreWithProgress()
+{
+    const auto mebibytes = [](uint64_t bytes) { return static_cast<int>(bytes >> 20); };
+    std::unique_ptr<CxWorkProgress> box;
+    m_doc.m_loadProgress = [&](uint64_t done, uint64_t total) {
+        if (!box)
+            box = std::make_unique<CxWorkProgress>(this, QStringLiteral("データを読み込み中..."), QStringLiteral("MB"),
+                                                   mebibytes(total));
+        return box->Step(mebibytes(done));
+    };
+    const bool opened = m_doc.OpenStore();
+    m_doc.m_loadProgress = {};
+    m_bStartEnded = box && box->Cancelled();
+    return opened;
 }
 
 void CMainFrame::ApplyPaneMode(int mode)
@@ -605,6 +626,8 @@ void CMainFrame::OnCompare()
         m_compareWindow->setAttribute(Qt::WA_DeleteOnClose);
         m_compareWindow->SetPrinting(Printer(), [](const std::string& line) { AppLog().Write(line, true, true); });
         connect(m_compareWindow, &CCompareWindow::ShowRequested, this, &CMainFrame::ShowMeasurement);
+        connect(m_compareWindow, &CCompareWindow::Notice, this,
+                [this](const QString& text) { ShowNotice(m_compareWindow, text); });
     }
     m_compareWindow->show();
     m_compareWindow->raise();
@@ -613,6 +636,8 @@ void CMainFrame::OnCompare()
 
 void CMainFrame::OnDataTransfer()
 {
+    if (m_doc.ReportSaveRefusal())
+        return;
     if (m_doc.m_customers.GetCount() == 0) {
         ErrorReporter().Report("需要家情報を登録してください", IErrorReporter::Icon::Error);
         return;
@@ -695,17 +720,23 @@ void CMainFrame::OpenFileWhenIdle(const QString& path)
 
 void CMainFrame::MergeStoreFile(const QString& path)
 {
+    if (m_doc.ReportSaveRefusal())
+        return;
     if (!MessageBoxes::AskYesNo(this, QStringLiteral("このファイルのデータを取り込みますか？\n%1").arg(path)))
         return;
     CStoreData file;
     if (!CStoreFile::Read(path.toStdString(), file))
         return;
     const CMergeCounts counts = MergeCustomers(m_doc.m_customers, file.m_customers);
-    if (counts.AddedAnything()) {
-        static_cast<void>(m_doc.CommitStore());  // a failed save was reported; the data stays in memory
-        RefreshDialogBar();
-        UpdateCommandStates();
+    if (!counts.AddedAnything()) {
+        MessageBoxes::ShowInformation(
+            this, QStringLiteral("新しいデータはありませんでした\n既にあるため取り込まなかった測定：%1 件")
+                      .arg(counts.skippedMeasures));
+        return;
     }
+    static_cast<void>(m_doc.CommitStore());  // a failed save was reported; the data stays in memory
+    RefreshDialogBar();
+    UpdateCommandStates();
     MessageBoxes::ShowInformation(
         this, QStringLiteral("データを取り込みました\n追加した需要家：%1 件\n追加した測定名称：%2 件\n"
                              "追加した測定：%3 件\n既にあるため取り込まなかった測定：%4 件")
@@ -742,6 +773,8 @@ QStringList CMainFrame::OpenFileFilters()
 
 void CMainFrame::OnFileSave()
 {
+    if (m_doc.ReportSaveRefusal())
+        return;
     QString path = Utf8(m_doc.GetPathName());
     if (path.isEmpty()) {
         CFileFolders& folders = CFileFolders::Shared();

@@ -39,6 +39,8 @@ public:
 
     // The first initial update: panes, then the store, then the chooser.
     void InitialUpdate();
+    // The user ended the start from the progress box of the store's read.
+    bool StartEnded() const { return m_bStartEnded; }
 
     void ApplyPaneMode(int mode);
     void RefreshDialogBar();
@@ -96,6 +98,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    bool OpenStoreWithProgress();
     void CreateActions();
     void CreateMenus();
     void AddTriggerOrderMenu(QMenu& viewMenu);
@@ -106,6 +109,8 @@ private:
     void CreateFirstSteps();
     void UpdateFirstSteps();
     void ConnectGraph(CGraphPane* graph);
+    // A window's notice shown over it and written to the application log.
+    void ShowNotice(QWidget* over, const QString& text);
     void CreateShortcuts();
     void ShowSaveProgress();
     void ApplySavedPlacement();
@@ -142,5 +147,6 @@ private:
     int m_nEmptyStorePage = -1;
     int m_nChooseMeasurePage = -1;
     bool m_bInitialUpdateDone = false;
+    bool m_bStartEnded = false;
     QPointer<CCompareWindow> m_compareWindow;
 };

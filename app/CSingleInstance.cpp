@@ -104,7 +104,6 @@ bool CSingleInstance::Listen()
 void CSingleInstance::OnNewConnection()
 {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         auto pending = std::make_shared<QByteArray>();
         const auto readRequests = [this, socket, pending] {
             *pending += socket->readAll();
@@ -115,6 +114,12 @@ void CSingleInstance::OnNewConnection()
             }
         };
         connect(socket, &QLocalSocket::readyRead, this, readRequests);
+        // A second start may be gone before its requests were read (Windows
+        // reports the pipe's end with the last bytes still in it).
+        connect(socket, &QLocalSocket::disconnected, this, [socket, readRequests] {
+            readRequests();
+            socket->deleteLater();
+        });
         if (socket->bytesAvailable() > 0)
             readRequests();
     }

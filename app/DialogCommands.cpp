@@ -19,7 +19,8 @@
 namespace {
 
 // A failed save has been reported to the user; what the dialog changed stays
-// in memory and is saved with the next change or at exit.
+// in memory and is saved with the next change or at exit. Where saves are
+// refused for the run, the dialogs that end in a save do not open.
 void Commit(CKVZViewDoc& doc)
 {
     static_cast<void>(doc.CommitStore());
@@ -49,6 +50,8 @@ bool RunDataTransfer(CMainFrame& frame, CKVZViewDoc& doc, CCustomers& customers)
 
 void RunCustomerInfo(CMainFrame& frame, CKVZViewDoc& doc)
 {
+    if (doc.ReportSaveRefusal())
+        return;
     CSettCustomers dlg(&frame);
     dlg.m_customers = doc.m_customers;
     if (dlg.exec() != QDialog::Accepted)
@@ -66,6 +69,8 @@ void RunExport(CMainFrame& frame, CKVZViewDoc& doc)
 
 void RunImport(CMainFrame& frame, CKVZViewDoc& doc, const QString& chosenFile = QString())
 {
+    if (doc.ReportSaveRefusal())
+        return;
     CInData dlg(doc.m_customers, &frame);
     dlg.ChooseFile(chosenFile);
     QObject::connect(&dlg, &CInData::Imported, &frame, [&frame, &doc] {
@@ -77,6 +82,8 @@ void RunImport(CMainFrame& frame, CKVZViewDoc& doc, const QString& chosenFile = 
 
 void RunEnvironment(CMainFrame& frame, CKVZViewDoc& doc)
 {
+    if (doc.ReportSaveRefusal())
+        return;
     CSettEnv dlg(&frame);
     std::copy(std::begin(doc.m_crLine), std::end(doc.m_crLine), dlg.m_crLine.begin());
     std::copy(std::begin(doc.m_crMark), std::end(doc.m_crMark), dlg.m_crMark.begin());
@@ -98,6 +105,8 @@ void RunEnvironment(CMainFrame& frame, CKVZViewDoc& doc)
 
 void RunSerial(CMainFrame& frame, CKVZViewDoc& doc)
 {
+    if (doc.ReportSaveRefusal())
+        return;
     CSetSerial dlg(AppSettings().m_nComPortAuto, &frame);
     dlg.m_settings = doc.m_comm;
     if (dlg.exec() != QDialog::Accepted)

@@ -1,5 +1,6 @@
 #include "app/CKVZViewApp.h"
 #include "support/InterfaceFont.h"
+#include "support/Utf8Arguments.h"
 #include "support/QtJapaneseTexts.h"
 
 #include <QApplication>
@@ -50,9 +51,9 @@ int main(int argc, char* argv[])
 {
     // The command line is read before the application object exists, so
     // that help, version and usage errors need no display.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    QStringList arguments{QString::fromLocal8Bit(argv[0])};
+    for (const std::string& argument : Utf8Arguments(argc, argv))
+        arguments << QString::fromStdString(argument);
     CAppOptions options = CAppOptions::FromCommandLine(arguments);
     switch (options.request) {
     case CAppOptions::Request::help: Print(stdout, CAppOptions::HelpText()); return 0;

@@ -115,7 +115,7 @@ void OpenAndPaint(Caches& caches)
     pane.render(&image);
     benchmark::DoNotOptimize(image.bits());
     CStatsTable table(Shared().store, caches.stats);
-    table.SetPlace(kCustomer, kPlace);
+    table.SetPlace(kCustomer, kPlace, pane.Channels());
     benchmark::DoNotOptimize(table.Rows().data());
 }
 

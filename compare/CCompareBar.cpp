@@ -19,10 +19,24 @@ QString Utf8(const std::string& text)
     return QString::fromStdString(text);
 }
 
+// What a list entry names (a customer or a measurement name), kept apart
+// from its text, which may say that the store no longer has it.
+std::string KeyOf(const QComboBox& combo)
+{
+    return combo.currentData().toString().toStdString();
+}
+
 // A measurement's start kept in its list entry.
 CTimeEx StartOfEntry(const QComboBox& combo, int index)
 {
     return index < 0 ? CTimeEx::Invalid() : CTimeEx(combo.itemData(index).toDouble(), CTimeEx::valid);
+}
+
+// A chosen entry the store no longer has stays in the list, chosen, and says so.
+void AddAbsent(QComboBox& combo, const QString& text, const QVariant& key)
+{
+    combo.addItem(text + QString::fromUtf8(CCompareBar::kNotInStore), key);
+    combo.setCurrentIndex(combo.count() - 1);
 }
 
 } // namespace
@@ -153,53 +167,58 @@ void CCompareBar::FillCustomers(const Row& row, const std::string& customer)
     row.customer->clear();
     int current = m_customers.GetCount() > 0 ? 0 : -1;
     for (int i = 0; i < m_customers.GetCount(); ++i) {
-        row.customer->addItem(Utf8(m_customers.GetAt(i).m_strName));
-        if (CompareNoCase(m_customers.GetAt(i).m_strName, customer) == 0)
+        const std::string& name = m_customers.GetAt(i).m_strName;
+        row.customer->addItem(Utf8(name), Utf8(name));
+        if (CompareNoCase(name, customer) == 0)
             current = i;
     }
     row.customer->setCurrentIndex(current);
+    if (!customer.empty() && CompareNoCase(KeyOf(*row.customer), customer) != 0)
+        AddAbsent(*row.customer, Utf8(customer), Utf8(customer));
 }
 
 void CCompareBar::FillMeasNames(const Row& row, const std::string& measName)
 {
     row.measName->clear();
     int found = 0;
-    const int c = m_customers.Find(row.customer->currentText().toStdString(), &found);
-    if (!found)
-        return;
-    const CCustomer& customer = m_customers.GetAt(c);
-    int current = customer.GetCount() > 0 ? 0 : -1;
-    for (int i = 0; i < customer.GetCount(); ++i) {
-        row.measName->addItem(Utf8(customer.GetAt(i).m_strName));
-        if (CompareNoCase(customer.GetAt(i).m_strName, measName) == 0)
-            current = i;
+    const int c = m_customers.Find(KeyOf(*row.customer), &found);
+    if (found) {
+        const CCustomer& customer = m_customers.GetAt(c);
+        int current = customer.GetCount() > 0 ? 0 : -1;
+        for (int i = 0; i < customer.GetCount(); ++i) {
+            const std::string& name = customer.GetAt(i).m_strName;
+            row.measName->addItem(Utf8(name), Utf8(name));
+            if (CompareNoCase(name, measName) == 0)
+                current = i;
+        }
+        row.measName->setCurrentIndex(current);
     }
-    row.measName->setCurrentIndex(current);
+    if (!measName.empty() && CompareNoCase(KeyOf(*row.measName), measName) != 0)
+        AddAbsent(*row.measName, Utf8(measName), Utf8(measName));
 }
 
-// The latest measurement when start names none of the list.
+// The latest measurement when start is not valid.
 void CCompareBar::FillMeasures(const Row& row, const CTimeEx& start)
 {
     row.measure->clear();
-    const CMeasures* measures =
-        FindPlace(m_customers, row.customer->currentText().toStdString(), row.measName->currentText().toStdString());
-    if (!measures)
-        return;
-    int current = measures->GetCount() - 1;
-    for (int i = 0; i < measures->GetCount(); ++i) {
-        const CTimeEx& t = measures->StartAt(i);
-        row.measure->addItem(Utf8(FormatJpYmdHm(t)), t.m_dt);
-        if (start.IsValid() && t == start)
-            current = i;
+    if (const CMeasures* measures = FindPlace(m_customers, KeyOf(*row.customer), KeyOf(*row.measName))) {
+        int current = measures->GetCount() - 1;
+        for (int i = 0; i < measures->GetCount(); ++i) {
+            const CTimeEx& t = measures->StartAt(i);
+            row.measure->addItem(Utf8(FormatJpYmdHm(t)), t.m_dt);
+            if (start.IsValid() && t == start)
+                current = i;
+        }
+        row.measure->setCurrentIndex(current);
     }
-    row.measure->setCurrentIndex(current);
+    if (start.IsValid() && StartOfEntry(*row.measure, row.measure->currentIndex()) != start)
+        AddAbsent(*row.measure, Utf8(FormatJpYmdHm(start)), start.m_dt);
 }
 
 CCompareChoice CCompareBar::Choice(int index) const
 {
     const Row& row = m_rows.at(static_cast<std::size_t>(index));
-    return {row.customer->currentText().toStdString(), row.measName->currentText().toStdString(),
-            StartOfEntry(*row.measure, row.measure->currentIndex())};
+    return {KeyOf(*row.customer), KeyOf(*row.measName), StartOfEntry(*row.measure, row.measure->currentIndex())};
 }
 
 std::vector<CCompareChoice> CCompareBar::Choices() const

@@ -27,6 +27,8 @@ public:
     static constexpr const char* kRemove = "削除";
     static constexpr const char* kElapsed = "経過時間";
     static constexpr const char* kTimeOfDay = "時刻";
+    // After an entry the store no longer has (the row keeps what it chose).
+    static constexpr const char* kNotInStore = "（ストアにありません）";
 
     explicit CCompareBar(const CCustomers& customers, QWidget* parent = nullptr);
 
@@ -34,12 +36,11 @@ public:
     CCompareChoice Choice(int row) const;
     std::vector<CCompareChoice> Choices() const;
     void AddRow(const CCompareChoice& choice);
-    // The row's lists set to choice (a choice the store lacks leaves the
-    // lists at their first entries).
+    // The row's lists set to choice; what of it the store lacks stays chosen
+    // in its list, marked kNotInStore.
     void SetChoice(int row, const CCompareChoice& choice);
     void RemoveRow(int row);
-    // The lists anew from the store; each row keeps its choice where the
-    // store still has it.
+    // The lists anew from the store; each row keeps its choice.
     void Refill();
 
     // Boxes of channels outside `enabled` are disabled and unticked.

@@ -1,6 +1,6 @@
 #include "compare/CCompareGraph.h"
 
-#include "graphs/CViewChannelCtrl.h"
+#include "model/FullScale.h"
 #include "model/ValueText.h"
 #include "store/KVZHints.h"
 #include "support/XGDI.h"
@@ -25,7 +25,6 @@ const std::array<QColor, CCompareSet::kMaxMeasures> kColours = {
 constexpr CxPenStyle kStyles[] = {CxPenStyle::Solid, CxPenStyle::Dash, CxPenStyle::Dot, CxPenStyle::DashDot,
                                   CxPenStyle::DashDotDot};
 constexpr const char* kMarks[] = {"①", "②", "③", "④"};
-constexpr int32_t kDay = 86400;
 
 std::string StartText(const CTimeEx& t)
 {
@@ -85,7 +84,7 @@ void CCompareGraph::SetChannels(unsigned channels)
 
 void CCompareGraph::ApplyFullScale()
 {
-    m_graph.m_nRange = CViewChannelCtrl::FullScaleOf(CViewChannelCtrl::RangeSelFor(m_set.LargestShownValue()));
+    m_graph.m_nRange = FullScale::For(m_set.LargestShownValue());
 }
 
 void CCompareGraph::LoadTimeRange()
@@ -94,11 +93,18 @@ void CCompareGraph::LoadTimeRange()
     m_graph.m_labels = elapsed ? CTimeGraph::TimeLabels::Elapsed : CTimeGraph::TimeLabels::Clock;
     m_graph.m_nElapsedOriginSec = m_set.OriginSec();
     m_graph.m_strAxisCaption = elapsed ? "経過時間" : "時刻";
-    int32_t first = 0;
-    int32_t last = 0;
+    int64_t first = 0;
+    int64_t last = 0;
     const bool any = m_set.Span(first, last);
-    const auto at = [](int32_t seconds) { return CTimeGraph::Epoch() + CTimeSpanEx::FromSeconds(seconds); };
+    const auto at = [](int64_t seconds) { return CTimeGraph::Epoch() + CTimeSpanEx::FromSeconds(seconds); };
     m_graph.LoadTimeRange(any, at(first), at(last));
+}
+
+void CCompareGraph::OnShowMeasure()
+{
+    const auto early = [](const CCompareSet::Entry& e) { return CTimeGraph::HasTimeBeforeEpoch(*e.measure); };
+    if (std::any_of(m_set.Entries().begin(), m_set.Entries().end(), early))
+        PostNotice(QString::fromUtf8(CTimeGraph::kEpochMessage));
 }
 
 void CCompareGraph::DrawHeader()
@@ -128,55 +134,71 @@ void CCompareGraph::DrawHeader()
     DrawChannelLegend(T + 65);
 }
 
-// Per recording its mark, a box of its colour and its start time, side by
-// side; the whole row shrinks when it would run past the plot's right edge.
+// Per recording a box of its colour, then its mark and start time.
 void CCompareGraph::DrawMeasureLegend(int top)
 {
+    std::vector<LegendEntry> entries;
+    for (int i = 0; i < m_set.Count(); ++i) {
+        entries.push_back({std::string(MeasureMark(i)) + " " + StartText(m_set.At(i).measure->m_tmStart),
+                           [this, i](const CxRect& box) {
+                               const int inset = box.Height() / 8;
+                               DC().FillSolidRect({box.left, box.top - inset, box.right, box.bottom + inset},
+                                                  MeasureColour(i));
+                           }});
+    }
+    DrawLegendRow(top, entries, 70, true);
+}
+
+// Per shown channel "CH%d", then a short line in its style.
+void CCompareGraph::DrawChannelLegend(int top)
+{
+    std::vector<LegendEntry> entries;
+    const std::vector<int> channels = m_set.ShownChannels();
+    for (std::size_t k = 0; k < channels.size(); ++k) {
+        entries.push_back({"CH" + std::to_string(channels[k] + 1), [this, k](const CxRect& box) {
+                               const int y = (box.top + box.bottom) / 2;
+                               XGDI::CDrawPen pen(DC(), Qt::black, 3, ChannelStyle(static_cast<int>(k)));
+                               DC().Polyline({{box.left, y}, {box.right, y}});
+                           }});
+    }
+    DrawLegendRow(top, entries, 120, false);
+}
+
+// The entries side by side from the plot's left edge, each its mark (markWidth
+// wide) and its text, the mark first or after the text; the whole row, its
+// font and its spaces, shrinks when it would run past the plot's right edge.
+void CCompareGraph::DrawLegendRow(int top, const std::vector<LegendEntry>& entries, int markWidth, bool markFirst)
+{
+    constexpr int kGap = 20;
+    constexpr int kSpacing = 80;
     CxDC& dc = DC();
     const int L = m_graph.m_rcPlot.left;
     const int room = m_graph.m_rcPlot.right - L;
     CxLogFont font = LegendFont();
-    std::vector<std::string> texts;
-    int needed = 0;
-    {
+    const int fullHeight = font.height;
+    double k = 1.0;
+    const auto scaled = [&k](int units) { return static_cast<int>(std::lround(units * k)); };
+    const auto width = [&] {
         XGDI::CDrawFont measure(dc, font);
-        for (int i = 0; i < m_set.Count(); ++i) {
-            texts.push_back(std::string(MeasureMark(i)) + " " + StartText(m_set.At(i).measure->m_tmStart));
-            needed += 90 + dc.GetTextExtent(texts.back()).cx + 80;
-        }
+        int needed = -scaled(kSpacing);
+        for (const LegendEntry& e : entries)
+            needed += scaled(markWidth + kGap + kSpacing) + dc.GetTextExtent(e.text).cx;
+        return needed;
+    };
+    // Text does not shrink quite in step with its font: shrink until it fits.
+    for (int needed = width(); needed > room && k > 0.2; needed = width()) {
+        k *= std::max(0.2, static_cast<double>(room) / needed * 0.98);
+        font.height = static_cast<int>(std::lround(fullHeight * k));
     }
-    const double k = needed > room && needed > 0 ? static_cast<double>(room) / needed : 1.0;
-    const auto scaled = [k](int units) { return static_cast<int>(std::lround(units * k)); };
-    font.height = scaled(font.height);
     XGDI::CDrawFont legendFont(dc, font);
     int left = L;
-    for (int i = 0; i < m_set.Count(); ++i) {
-        dc.FillSolidRect({left, top - scaled(5), left + scaled(70), top - scaled(45)}, MeasureColour(i));
-        const int textLeft = left + scaled(90);
-        dc.TextOut({textLeft, top}, texts[static_cast<std::size_t>(i)]);
-        left = textLeft + dc.GetTextExtent(texts[static_cast<std::size_t>(i)]).cx + scaled(80);
-    }
-}
-
-// Per shown channel "CH%d" and a short line in its style.
-void CCompareGraph::DrawChannelLegend(int top)
-{
-    CxDC& dc = DC();
-    const int L = m_graph.m_rcPlot.left;
-    const int R = m_graph.m_rcPlot.right;
-    XGDI::CDrawFont font(dc, LegendFont());
-    const std::vector<int> channels = m_set.ShownChannels();
-    int left = L;
-    for (std::size_t k = 0; k < channels.size(); ++k) {
-        const std::string text = "CH" + std::to_string(channels[k] + 1);
-        const int width = dc.GetTextExtent(text).cx;
-        if (left + width + 160 > R)
-            break;
-        dc.TextOut({left, top}, text);
-        const int y = top - dc.GetTextExtent(text).cy / 2;
-        XGDI::CDrawPen pen(dc, Qt::black, 3, ChannelStyle(static_cast<int>(k)));
-        dc.Polyline({{left + width + 20, y}, {left + width + 140, y}});
-        left += width + 200;
+    for (const LegendEntry& e : entries) {
+        const CxSize text = dc.GetTextExtent(e.text);
+        const int markLeft = markFirst ? left : left + text.cx + scaled(kGap);
+        const int textLeft = markFirst ? left + scaled(markWidth + kGap) : left;
+        e.drawMark({markLeft, top, markLeft + scaled(markWidth), top - text.cy});
+        dc.TextOut({textLeft, top}, e.text);
+        left += scaled(markWidth + kGap + kSpacing) + text.cx;
     }
 }
 
@@ -219,8 +241,8 @@ QString CCompareGraph::Readout(double seconds, double secondsPerPixel) const
         const int64_t magnitude = std::abs(since);
         text = QStringLiteral("経過 %1%2日 %3:%4:%5")
                    .arg(since < 0 ? QStringLiteral("-") : QString())
-                   .arg(magnitude / kDay)
-                   .arg(magnitude % kDay / 3600, 2, 10, QLatin1Char('0'))
+                   .arg(magnitude / kSecondsPerDay)
+                   .arg(magnitude % kSecondsPerDay / 3600, 2, 10, QLatin1Char('0'))
                    .arg(magnitude % 3600 / 60, 2, 10, QLatin1Char('0'))
                    .arg(magnitude % 60, 2, 10, QLatin1Char('0'));
     } else {

@@ -5,6 +5,8 @@
 
 #include <QColor>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 // The comparison graph: the present values of the chosen channels of every
@@ -45,12 +47,20 @@ public:
 
 protected:
     void LoadTimeRange() override;
+    // Rows before the graph's epoch are placed at it: Notice says so.
+    void OnShowMeasure() override;
     void DrawHeader() override;
     void DrawData() override;
 
 private:
+    // One entry of a legend row: its text and what draws its mark into a box.
+    struct LegendEntry {
+        std::string text;
+        std::function<void(const CxRect& box)> drawMark;
+    };
     void DrawMeasureLegend(int top);
     void DrawChannelLegend(int top);
+    void DrawLegendRow(int top, const std::vector<LegendEntry>& entries, int markWidth, bool markFirst);
     void ApplyFullScale();
 
     CCompareSet m_set;

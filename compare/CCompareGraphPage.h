@@ -20,8 +20,6 @@ public:
     void DrawPage(CxDC& dc, const CxRect& printable, int page) override;
 
 private:
-    CxRect PrintRect(const CxRect& printable) const;
-
     const CKVZViewDoc& m_doc;
     CCompareGraph& m_graph;
     int m_nPages = 0;

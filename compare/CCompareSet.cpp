@@ -77,19 +77,19 @@ int32_t CCompareSet::OriginSec() const
     return m_entries.empty() ? 0 : CTimeGraph::TimeToSeconds(StartOf(*m_entries.front().measure));
 }
 
-int32_t CCompareSet::OffsetSec(int i) const
+int64_t CCompareSet::OffsetSec(int i) const
 {
     if (i == 0)
         return 0;
     const CTimeEx first = StartOf(*m_entries.front().measure);
     const CTimeEx own = StartOf(*At(i).measure);
     if (m_align == Align::Elapsed)
-        return CTimeGraph::TimeToSeconds(first) - CTimeGraph::TimeToSeconds(own);
+        return int64_t{CTimeGraph::TimeToSeconds(first)} - CTimeGraph::TimeToSeconds(own);
     const double days = std::floor(first.m_dt) - std::floor(own.m_dt);
-    return static_cast<int32_t>(days * 86400.0);
+    return std::llround(days) * kSecondsPerDay;
 }
 
-bool CCompareSet::Span(int32_t& first, int32_t& last) const
+bool CCompareSet::Span(int64_t& first, int64_t& last) const
 {
     int rows = 0;
     bool any = false;
@@ -99,10 +99,10 @@ bool CCompareSet::Span(int32_t& first, int32_t& last) const
         rows += intervals.GetSize();
         if (intervals.GetSize() == 0)
             continue;
-        const int32_t offset = OffsetSec(i);
-        const int32_t from = std::min(CTimeGraph::TimeToSeconds(StartOf(measure)),
+        const int64_t offset = OffsetSec(i);
+        const int64_t from = std::min(CTimeGraph::TimeToSeconds(StartOf(measure)),
                                       CTimeGraph::TimeToSeconds(intervals.GetAt(0).m_tm)) + offset;
-        const int32_t to = CTimeGraph::TimeToSeconds(intervals.GetAt(intervals.GetSize() - 1).m_tm) + offset;
+        const int64_t to = CTimeGraph::TimeToSeconds(intervals.GetAt(intervals.GetSize() - 1).m_tm) + offset;
         first = any ? std::min(first, from) : from;
         last = any ? std::max(last, to) : to;
         any = true;

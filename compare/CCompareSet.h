@@ -54,13 +54,14 @@ public:
 
     // A recording's start: its start time, or its first row's when not valid.
     static CTimeEx StartOf(const CMeasure& measure);
-    // Seconds added to recording i's times to place them on the axis.
-    int32_t OffsetSec(int i) const;
+    // Seconds added to recording i's times to place them on the axis (64
+    // bits: recordings decades apart lie more seconds apart than 32 bits hold).
+    int64_t OffsetSec(int i) const;
     // Axis seconds (after the graph epoch) of the first recording's start.
     int32_t OriginSec() const;
     // The axis from the earliest start or row to the latest row, in axis
     // seconds; false when the recordings hold fewer than two rows in all.
-    bool Span(int32_t& first, int32_t& last) const;
+    bool Span(int64_t& first, int64_t& last) const;
     // The largest present value of the shown channels, OVER left out (0
     // without one).
     double LargestShownValue() const;

@@ -6,9 +6,9 @@
 #include "compare/CTrendPane.h"
 #include "store/CKVZViewDoc.h"
 #include "support/CxWorkProgress.h"
+#include "support/CElidingLabel.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -37,8 +37,9 @@ CCompareWindow::CCompareWindow(CKVZViewDoc& doc, QWidget* parent)
     pageLayout->setSpacing(2);
     m_bar = new CCompareBar(m_doc.m_customers, page);
     m_graph->setParent(page);
-    m_lblReadout = new QLabel(page);
-    m_lblReadout->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A readout of four recordings and eight channels is longer than any
+    // screen: it is cut to the window's width, never widens the window.
+    m_lblReadout = new CElidingLabel(page);
     pageLayout->addWidget(m_bar);
     pageLayout->addWidget(m_graph, 1);
     pageLayout->addWidget(m_lblReadout);
@@ -49,7 +50,8 @@ CCompareWindow::CCompareWindow(CKVZViewDoc& doc, QWidget* parent)
     connect(m_tabs, &QTabWidget::currentChanged, this, &CCompareWindow::FollowPlace);
     connect(this, &CCompareWindow::PlaceChanged, this, &CCompareWindow::FollowPlace);
 
-    connect(m_graph, &CCompareGraph::StatusText, m_lblReadout, &QLabel::setText);
+    connect(m_graph, &CCompareGraph::StatusText, m_lblReadout, &CElidingLabel::setText);
+    connect(m_graph, &CCompareGraph::Notice, this, &CCompareWindow::TellOnce);
     connect(m_bar, &CCompareBar::RowChosen, this, &CCompareWindow::OnRowChosen);
     connect(m_bar, &CCompareBar::AddRequested, this, &CCompareWindow::OnAddRow);
     connect(m_bar, &CCompareBar::RemoveRequested, this, &CCompareWindow::OnRemoveRow);
@@ -92,10 +94,11 @@ QWidget* CCompareWindow::MakeTrendTab()
     split->addWidget(m_table);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
-    m_lblTrendReadout = new QLabel(page);
+    m_lblTrendReadout = new CElidingLabel(page);
     layout->addWidget(split, 1);
     layout->addWidget(m_lblTrendReadout);
-    connect(m_trend, &CTrendPane::StatusText, m_lblTrendReadout, &QLabel::setText);
+    connect(m_trend, &CTrendPane::StatusText, m_lblTrendReadout, &CElidingLabel::setText);
+    connect(m_trend, &CTrendPane::Notice, this, &CCompareWindow::TellOnce);
     connect(m_trend, &CTrendPane::ChannelsChosen, this, [this] { m_table->SetChannels(m_trend->Channels()); });
     connect(m_trend, &CTrendPane::RecordingChosen, this,
             [this](const QString& customer, const QString& name, const CTimeEx& start) {
@@ -139,8 +142,7 @@ void CCompareWindow::FollowPlace()
     m_strTrendPlace = m_strPlace;
     SumUpPlace();
     m_trend->SetPlace(Customer(), MeasName());
-    m_table->SetPlace(Customer(), MeasName());
-    m_table->SetChannels(m_trend->Channels());
+    m_table->SetPlace(Customer(), MeasName(), m_trend->Channels());
 }
 
 // The trend and its table each sum up what their cache lacks; a recording
@@ -269,6 +271,14 @@ void CCompareWindow::StoreChanged()
     m_bar->Refill();
     m_strTrendPlace.clear();
     FollowPlace();
+}
+
+void CCompareWindow::TellOnce(const QString& text)
+{
+    if (m_told.contains(text))
+        return;
+    m_told.append(text);
+    emit Notice(text);
 }
 
 void CCompareWindow::RequestShow(const std::string& customer, const std::string& measName, const CTimeEx& start)

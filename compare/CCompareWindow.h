@@ -7,6 +7,7 @@
 #include "print/CPageOutput.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -14,10 +15,10 @@
 #include <vector>
 
 class CCompareBar;
+class CElidingLabel;
 class CKVZViewDoc;
 class CStatsTable;
 class CTrendPane;
-class QLabel;
 class QPrinter;
 class QPushButton;
 class QTabWidget;
@@ -63,7 +64,7 @@ public:
     QTabWidget* Tabs() const { return m_tabs; }
     CCompareBar* Bar() const { return m_bar; }
     CCompareGraph* Graph() const { return m_graph; }
-    QLabel* ReadoutLabel() const { return m_lblReadout; }
+    CElidingLabel* ReadoutLabel() const { return m_lblReadout; }
     CTrendPane* Trend() const { return m_trend; }
     CStatsTable* StatsTable() const { return m_table; }
     const CCompareSet& Set() const;
@@ -83,6 +84,9 @@ signals:
     void PlaceChanged(const QString& customer, const QString& measName);
     // Connected by the main window to its 表示 of that recording.
     void ShowRequested(const QString& customer, const QString& measName, const CTimeEx& start);
+    // A message for the user, each at most once while the window is open
+    // (the main window shows and logs it).
+    void Notice(const QString& text);
 
 private:
     void OnRowChosen(int row);
@@ -99,22 +103,24 @@ private:
     // The trend and its table follow the first row's place while 推移 is in front.
     void FollowPlace();
     void SumUpPlace();
+    void TellOnce(const QString& text);
 
     CKVZViewDoc& m_doc;
     QTabWidget* m_tabs = nullptr;
     CCompareBar* m_bar = nullptr;
     CCompareGraph* m_graph = nullptr;
-    QLabel* m_lblReadout = nullptr;
+    CElidingLabel* m_lblReadout = nullptr;
     QPushButton* m_btnPrint = nullptr;
     QPushButton* m_btnPreview = nullptr;
     QPushButton* m_btnPdf = nullptr;
     CTrendPane* m_trend = nullptr;
     CStatsTable* m_table = nullptr;
-    QLabel* m_lblTrendReadout = nullptr;
+    CElidingLabel* m_lblTrendReadout = nullptr;
     CCompareGraphPage m_page;
     std::unique_ptr<CPageOutput> m_output;
     std::vector<CCompareSet::Entry> m_entries;  // one per row of the bar
     std::string m_strPlace;
     std::string m_strTrendPlace;  // what the trend shows ("" when it is to be laid out)
+    QStringList m_told;           // the notices given so far
     CTrendPrint m_trendPages;
 };

@@ -2,13 +2,14 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QAbstractTableModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "model/HistoryTexts.h"
-#include "sheets/CSheetPane.h"
+#include "sheets/CsvExport.h"
 #include "store/CStoreData.h"
 #include "support/CxWorkProgress.h"
 
@@ -66,6 +67,9 @@ CStatsTable::CStatsTable(const CStoreData& store, CRecordingStatsCache& cache, Q
     m_export = new QPushButton(QString::fromUtf8(kExportText), this);
     m_export->setObjectName(QStringLiteral("statsCsv"));
     connect(m_export, &QPushButton::clicked, this, &CStatsTable::ExportCsv);
+    m_note = new QLabel(QString::fromUtf8(kChooseChannels), this);
+    m_note->setObjectName(QStringLiteral("statsNote"));
+    buttons->addWidget(m_note);
     buttons->addStretch();
     buttons->addWidget(m_export);
     layout->addLayout(buttons);
@@ -81,10 +85,11 @@ CStatsTable::CStatsTable(const CStoreData& store, CRecordingStatsCache& cache, Q
     Refill();
 }
 
-void CStatsTable::SetPlace(const std::string& customer, const std::string& name)
+void CStatsTable::SetPlace(const std::string& customer, const std::string& name, const std::vector<int>& channels)
 {
     m_customer = customer;
     m_name = name;
+    m_channels = channels;
     Refill();
 }
 
@@ -98,7 +103,7 @@ void CStatsTable::Refill()
 {
     const CMeasures* place = FindPlace(m_store.m_customers, m_customer, m_name);
     m_rows.clear();
-    if (place) {
+    if (place && !m_channels.empty()) {
         CxWorkProgress progress(this, QStringLiteral("統計を集計中..."), QStringLiteral("件"), place->GetCount());
         m_rows = StatsRows(*place, m_channels, &m_cache, [&progress](int done) { return progress.Step(done); });
     }
@@ -112,12 +117,13 @@ void CStatsTable::Refill()
         m_table->setColumnWidth(c, std::max(metrics.horizontalAdvance(widest), metrics.horizontalAdvance(QStringLiteral("99999.99"))) + 12);
     }
     m_export->setEnabled(!m_rows.empty());
+    m_note->setVisible(m_channels.empty());
 }
 
 void CStatsTable::ExportCsv()
 {
     CsvEncoding encoding = CsvEncoding::cp932;
-    const QString path = CSheetPane::AskCsvPath(this, QString::fromUtf8(kProposedName), encoding);
+    const QString path = CsvExport::AskPath(this, QString::fromUtf8(kProposedName), encoding);
     if (!path.isEmpty())
         ExportCsvTo(path, encoding);
 }
@@ -125,10 +131,8 @@ void CStatsTable::ExportCsv()
 bool CStatsTable::ExportCsvTo(const QString& path, CsvEncoding encoding)
 {
     const int records = static_cast<int>(m_rows.size());
-    CxWorkProgress progress(this, QString::fromUtf8(CSheetPane::kCsvProgressText), QStringLiteral("件"), records);
-    std::string message;
-    const CsvOutcome outcome =
-        SaveCsvRecords(path.toStdString(), StatsColumns(), records, [this](int r) { return m_rows[r]; }, encoding,
-                       message, [&progress](int done, int) { return progress.Step(done); });
-    return CSheetPane::TellCsvOutcome(this, outcome, message);
+    return CsvExport::Run(this, records, [&](std::string& message, const CsvProgress& progress) {
+        return SaveCsvRecords(path.toStdString(), StatsColumns(), records, [this](int r) { return m_rows[r]; }, encoding,
+                              message, progress);
+    });
 }

@@ -9,6 +9,7 @@
 #include "sheets/SheetCsv.h"
 
 class CStoreData;
+class QLabel;
 class QPushButton;
 class QTableView;
 class CStatsModel;
@@ -23,16 +24,20 @@ class CStatsTable : public QWidget {
 public:
     static constexpr const char* kExportText = "CSV出力...";
     static constexpr const char* kProposedName = "統計.csv";
+    // Beside 出力 while no channel is chosen.
+    static constexpr const char* kChooseChannels = "チャンネルを選んでください";
 
     // store: the customers; cache: the document's figures of each recording,
     // kept for the run. Both outlive the table.
     CStatsTable(const CStoreData& store, CRecordingStatsCache& cache, QWidget* parent = nullptr);
 
-    // Every recording under customer / name (an empty table when unknown).
-    // Figures not yet in the cache take a moment for a long history: progress
-    // shows, and 中止 leaves the table empty.
-    void SetPlace(const std::string& customer, const std::string& name);
-    // Channels 1-8 in the order given; every enabled one when empty.
+    // Every recording under customer / name (an empty table when unknown)
+    // with its channels among those given (1-8, in that order). Figures not
+    // yet in the cache take a moment for a long history: progress shows,
+    // and 中止 leaves the table empty.
+    void SetPlace(const std::string& customer, const std::string& name, const std::vector<int>& channels);
+    // Other channels; none: an empty table with a note to choose some (to
+    // the figures an empty list would mean every channel).
     void SetChannels(const std::vector<int>& channels);
 
     const std::vector<std::vector<std::string>>& Rows() const { return m_rows; }
@@ -57,6 +62,7 @@ private:
     std::string m_name;
     std::vector<int> m_channels;
     std::vector<std::vector<std::string>> m_rows;
+    QLabel* m_note = nullptr;
     QPushButton* m_export = nullptr;
     CStatsModel* m_model = nullptr;
     QTableView* m_table = nullptr;

@@ -2,21 +2,14 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 
-#include "graphs/CViewChannelCtrl.h"
-#include "model/HistoryTexts.h"
-#include "model/SheetTexts.h"
-#include "model/TextFormat.h"
-#include "model/ValueText.h"
+#include "compare/CTrendPlot.h"
 #include "print/CSheetPageParts.h"
-#include "settings/ColorRef.h"
 #include "store/CStoreData.h"
 #include "support/CxPainterDC.h"
 #include "support/CxWorkProgress.h"
@@ -24,33 +17,12 @@
 
 namespace {
 
-constexpr int32_t kDaySeconds = 86400;
 // The plot inside the drawing area, as the graphs have it (0.1 mm).
 constexpr int kMarginLeft = 160;
 constexpr int kMarginRight = 160;
 constexpr int kMarginBottom = 160;
 // The strip of recording spans above the plot: a label over a bar.
 constexpr int kStripHeight = 90;
-constexpr int kBarHeight = 30;
-constexpr int kLegendHeight = 50;
-const QColor kSpanColour(90, 110, 150);
-
-// A channel's colour mixed with white: the band under its line.
-QColor Lighter(const QColor& c)
-{
-    const auto mix = [](int v) { return 255 - (255 - v) * 2 / 5; };
-    return QColor(mix(c.red()), mix(c.green()), mix(c.blue()));
-}
-
-CTimeEx Midnight(const CTimeEx& t)
-{
-    return CTimeEx(t.GetYear(), t.GetMonth(), t.GetDay(), 0, 0, 0);
-}
-
-CTimeEx DayAfter(const CTimeEx& t)
-{
-    return Midnight(t) + CTimeSpanEx::FromSeconds(kDaySeconds);
-}
 
 } // namespace
 
@@ -77,77 +49,37 @@ CTrendPane::CTrendPane(const CStoreData& store, CDailySummaryCache& cache, QWidg
 
 CTrendPane::~CTrendPane() = default;
 
+// A long history not yet in the cache takes a moment; 中止 shows the
+// recordings summed up so far.
 void CTrendPane::SetPlace(const std::string& customer, const std::string& name)
 {
-    m_customer = customer;
-    m_name = name;
-    m_recordings.clear();
-    m_used.fill(0);
-    std::fill(std::begin(m_chNames), std::end(m_chNames), std::string());
-    if (const CMeasures* found = FindPlace(m_store.m_customers, customer, name)) {
-        const CMeasures& place = *found;
-        std::copy(std::begin(place.m_strChName), std::end(place.m_strChName), std::begin(m_chNames));
-        for (int i = 0; i < place.GetCount(); ++i) {
-            m_recordings.push_back(Recording{place.StartAt(i)});
-            for (int ch = 0; ch < 8; ++ch)
-                m_used[ch] = m_used[ch] || place.HolderAt(i).Header().m_bChUse[ch];
-        }
-        LoadSummaries(place);
-    } else {
-        m_days.clear();
-        m_daySeconds.clear();
+    m_data.Load(m_store.m_customers, customer, name);
+    {
+        CxWorkProgress progress(this, QStringLiteral("推移を集計中..."), QStringLiteral("件"), RecordingCount());
+        m_data.SumUpDays(m_store.m_customers, m_cache, [&progress](int done) { return progress.Step(done); });
     }
-    std::erase_if(m_channels, [this](int ch) { return !m_used[ch - 1]; });
+    if (m_data.HasTimeBeforeEpoch())
+        QMetaObject::invokeMethod(
+            this, [this] { emit Notice(QString::fromUtf8(CTimeGraph::kEpochMessage)); }, Qt::QueuedConnection);
+    std::erase_if(m_channels, [this](int ch) { return !m_data.Uses(ch); });
     if (m_channels.empty()) {
         for (int ch = 1; ch <= 8; ++ch) {
-            if (m_used[ch - 1])
+            if (m_data.Uses(ch))
                 m_channels.push_back(ch);
         }
     }
+    m_input.Reset();
     SyncChecks();
     LoadRange();
     Invalidate();
 }
 
-void CTrendPane::LoadSummaries(const CMeasures& place)
-{
-    std::vector<std::shared_ptr<const CDailySummary>> summaries;
-    summaries.reserve(m_recordings.size());
-    // A long history not yet in the cache takes a moment; 中止 shows the
-    // recordings summed up so far.
-    CxWorkProgress progress(this, QStringLiteral("推移を集計中..."), QStringLiteral("件"),
-                            static_cast<int>(m_recordings.size()));
-    for (size_t i = 0; i < m_recordings.size(); ++i) {
-        if (!progress.Step(static_cast<int>(i)))
-            break;
-        summaries.push_back(m_cache.Get(place, static_cast<int>(i)));
-        if (summaries.back()) {
-            m_recordings[i].first = summaries.back()->m_tmFirst;
-            m_recordings[i].last = summaries.back()->m_tmLast;
-        }
-    }
-    m_days = MergeDays(summaries);
-    m_daySeconds.clear();
-    for (const CDayValues& d : m_days)
-        m_daySeconds.push_back(CTimeGraph::TimeToSeconds(d.m_tmDay));
-}
-
-// The calendar runs from the midnight before the first row to the one after
-// the last, so a recording of one day still spans a day.
 void CTrendPane::LoadRange()
 {
-    CTimeEx first = CTimeEx::Invalid();
-    CTimeEx last = CTimeEx::Invalid();
-    for (const Recording& r : m_recordings) {
-        if (!r.first.IsValid())
-            continue;
-        if (!first.IsValid() || r.first < first)
-            first = r.first;
-        if (!last.IsValid() || last < r.last)
-            last = r.last;
-    }
-    const bool any = first.IsValid();
-    m_graph.LoadTimeRange(any, any ? Midnight(first) : first, any ? DayAfter(last) : last);
+    CTimeEx from;
+    CTimeEx to;
+    const bool any = m_data.Calendar(from, to);
+    m_graph.LoadTimeRange(any, from, to);
     m_graph.m_nRange = FullScale();
     UpdateBar();
 }
@@ -169,7 +101,7 @@ void CTrendPane::SyncChecks()
 {
     for (int ch = 0; ch < 8; ++ch) {
         const QSignalBlocker quiet(m_checks[ch]);
-        m_checks[ch]->setEnabled(m_used[ch] != 0);
+        m_checks[ch]->setEnabled(m_data.Uses(ch + 1));
         m_checks[ch]->setChecked(std::find(m_channels.begin(), m_channels.end(), ch + 1) != m_channels.end());
     }
 }
@@ -205,194 +137,51 @@ void CTrendPane::Invalidate()
     update();
 }
 
-int CTrendPane::FullScale() const
-{
-    double top = 0;
-    for (const CDayValues& d : m_days) {
-        for (int ch : m_channels) {
-            // A day whose maximum reads OVER does not set the scale for all
-            // the rest; its band runs off the top.
-            const double highest = IsOver(d.m_dMax[ch - 1]) ? d.m_dMin[ch - 1] : d.m_dMax[ch - 1];
-            if (d.Has(ch - 1) && !IsOver(highest))
-                top = std::max(top, highest);
-            if (d.HasMean(ch - 1) && !IsOver(d.Mean(ch - 1)))
-                top = std::max(top, d.Mean(ch - 1));
-        }
-    }
-    return CViewChannelCtrl::FullScaleOf(CViewChannelCtrl::RangeSelFor(top));
-}
-
 void CTrendPane::DrawPage(CxDC& dc, const CxRect& area)
 {
     dc.SetMapMode(CxMapMode::LoMetric);
     DrawTrend(dc, area, true);
 }
 
-// Title, the place with its first and last day and number of recordings,
-// the channel names as the printed graphs have them, then the legend.
-int CTrendPane::DrawHeader(CxDC& dc, const CxRect& area, bool paper) const
-{
-    using namespace SheetPage;
-    const auto [L, T, R, B] = area;
-    int y = T - 20;
-    BandText(dc, kTitle, {L, y, R, y - 50}, kPGothic, 120, CxDT::Center, true);
-    y -= 50;
-    std::string place = m_customer + "：" + m_name;
-    if (!m_days.empty())
-        place += FormatText("：%s 〜 %s（%d 件）", m_days.front().m_tmDay.Format("%Y/%m/%d").c_str(),
-                            m_days.back().m_tmDay.Format("%Y/%m/%d").c_str(), RecordingCount());
-    BandText(dc, place, {L, y, R, y - kBand}, kGothic, 105);
-    y -= kBand;
-    int32_t mask[8] = {};
-    for (int ch : m_channels)
-        mask[ch - 1] = 1;
-    BandText(dc, ChannelNamesLine(m_chNames, mask, 0, ChannelLineStyle::Printed), {L, y, R, y - kBand}, kGothic, 90);
-    BandText(dc, ChannelNamesLine(m_chNames, mask, 4, ChannelLineStyle::Printed), {L, y - 40, R, y - 100}, kGothic,
-             90);
-    y -= 100;
-    // The legend: each channel's line over its band, then what band and line are.
-    XGDI::CDrawFont font(dc, XGDI::MakeLogFont(kGothic, paper ? 100 : 90, dc, false));
-    int x = L + kMarginLeft;
-    const int mid = y - kLegendHeight / 2;
-    for (int ch : m_channels) {
-        const QColor colour = ColorFromRef(m_store.m_crLine[ch - 1]);
-        dc.FillSolidRect({x, mid + 12, x + 80, mid - 12}, Lighter(colour));
-        {
-            XGDI::CDrawPen pen(dc, colour, paper ? 5 : 0);
-            dc.Line({x, mid}, {x + 80, mid});
-        }
-        CxRect label{x + 90, y, x + 240, y - kLegendHeight};
-        dc.DrawText(FormatText("CH%d", ch), label, CxDT::Left | CxDT::VCenter | CxDT::SingleLine);
-        x += 240;
-    }
-    CxRect note{x, y, R - kMarginRight, y - kLegendHeight};
-    dc.DrawText("帯：日ごとの最小〜最大　線：日ごとの平均（mA）", note, CxDT::Right | CxDT::VCenter | CxDT::SingleLine);
-    return y - kLegendHeight;
-}
-
 void CTrendPane::DrawTrend(CxDC& dc, const CxRect& area, bool paper)
 {
     XGDI::CDrawStrColor colours(dc, Qt::black, Qt::white);
     XGDI::CDrawBkMode transparent(dc, CxBkMode::Transparent);
-    const int headerBottom = DrawHeader(dc, area, paper);
-    const CxRect strip{area.left + kMarginLeft, headerBottom, area.right - kMarginRight, headerBottom - kStripHeight};
-    const CxRect plot{strip.left, strip.bottom - 10, strip.right, area.bottom + kMarginBottom};
+    const int left = area.left + kMarginLeft;
+    const int right = area.right - kMarginRight;
+    const int headerBottom = CTrendHeader(m_data, m_channels, m_store).Draw(dc, area, left, right, paper);
+    const CxRect strip{left, headerBottom, right, headerBottom - kStripHeight};
+    const CxRect plot{left, strip.bottom - 10, right, area.bottom + kMarginBottom};
     if (!paper) {
         m_spanBars.clear();
         m_screenPlot = QRect();
     }
     if (!m_graph.HasData() || plot.top - plot.bottom < 100) {
-        XGDI::CDrawFont font(dc, XGDI::MakeLogFont(SheetPage::kGothic, 105, dc, false));
-        CxRect rc = plot;
-        dc.DrawText(m_recordings.empty() ? "この測定名称には測定がありません" : "表示できる日がありません", rc,
-                    CxDT::Center | CxDT::VCenter | CxDT::SingleLine);
+        DrawPlotNote(dc, plot,
+                     m_data.Recordings().empty() ? "この測定名称には測定がありません" : "表示できる日がありません");
         return;
     }
-    m_graph.DrawGraph(dc, plot, [] {}, [&] { DrawDays(dc); });
-    if (m_channels.empty()) {
-        XGDI::CDrawFont font(dc, XGDI::MakeLogFont(SheetPage::kGothic, 105, dc, false));
-        CxRect rc = plot;
-        dc.DrawText(m_used == std::array<int32_t, 8>{} ? "有効なチャンネルがありません" : "チャンネルを選んでください", rc,
-                    CxDT::Center | CxDT::VCenter | CxDT::SingleLine);
-    }
+    CTrendPlot trend(dc, m_graph, m_data, m_store);
+    m_graph.DrawGraph(dc, plot, [] {}, [&] { trend.DrawDays(m_channels); });
+    if (m_channels.empty())
+        DrawPlotNote(dc, plot, m_data.UsesAny() ? "チャンネルを選んでください" : "有効なチャンネルがありません");
+    std::vector<std::optional<CxRect>> bars;
     {
         XGDI::CDrawDeviceClip clip(dc, dc.LPtoDP(CxRect{strip.left, strip.top, strip.right + 1, strip.bottom - 1}));
-        DrawSpans(dc, strip, !paper);
+        bars = trend.DrawSpans(strip);
     }
-    if (!paper)
-        m_screenPlot = dc.LPtoDP(plot);
+    if (paper)
+        return;
+    for (const std::optional<CxRect>& bar : bars)
+        m_spanBars.push_back(bar ? dc.LPtoDP(*bar) : QRect());
+    m_screenPlot = dc.LPtoDP(plot);
 }
 
-// Bands of every chosen channel first, then every mean line over them; a day
-// is a slot from its midnight to the next, at least one device column wide.
-// Lines join the means of consecutive days only.
-void CTrendPane::DrawDays(CxDC& dc)
+void CTrendPane::DrawPlotNote(CxDC& dc, const CxRect& plot, const char* text) const
 {
-    const int32_t from = m_graph.m_nFromSec - kDaySeconds;
-    const int32_t to = CTimeGraph::TimeToSeconds(m_graph.m_tmTo);
-    const auto begin = std::lower_bound(m_daySeconds.begin(), m_daySeconds.end(), from) - m_daySeconds.begin();
-    const auto end = std::upper_bound(m_daySeconds.begin(), m_daySeconds.end(), to) - m_daySeconds.begin();
-    const int minWidth = std::max(1, static_cast<int>(std::ceil(1.0 / dc.DevicePixelsPerUnitX())));
-    std::vector<CxRect> bands;
-    for (int ch : m_channels) {
-        bands.clear();
-        for (auto i = begin; i < end; ++i) {
-            const CDayValues& d = m_days[i];
-            if (!d.Has(ch - 1))
-                continue;
-            const int left = m_graph.XOfSeconds(m_daySeconds[i]);
-            const int right = std::max(m_graph.XOfSeconds(m_daySeconds[i] + kDaySeconds), left + minWidth);
-            // A band of OVER values ends at the plot's top edge.
-            const CxRect band{left, std::min(m_graph.Y(d.m_dMax[ch - 1]), m_graph.m_rcPlot.top), right,
-                              std::max(m_graph.Y(d.m_dMin[ch - 1]) - 1, m_graph.m_rcPlot.bottom)};
-            // Days narrower than a device column that touch share one rectangle.
-            if (!bands.empty() && left - bands.back().left < minWidth && left <= bands.back().right) {
-                CxRect& last = bands.back();
-                last = {last.left, std::max(last.top, band.top), std::max(last.right, band.right),
-                        std::min(last.bottom, band.bottom)};
-            } else {
-                bands.push_back(band);
-            }
-        }
-        dc.FillRects(bands, CxBrush::Solid(Lighter(ColorFromRef(m_store.m_crLine[ch - 1]))));
-    }
-    std::vector<CxSegment> lines;
-    for (int ch : m_channels) {
-        lines.clear();
-        for (auto i = begin; i < end; ++i) {
-            if (!m_days[i].HasMean(ch - 1))
-                continue;
-            const int32_t mid = m_daySeconds[i] + kDaySeconds / 2;
-            const CxPoint here{m_graph.XOfSeconds(mid), m_graph.Y(m_days[i].Mean(ch - 1))};
-            const bool joined = i + 1 < static_cast<decltype(i)>(m_days.size()) &&
-                                m_days[i + 1].m_nDay == m_days[i].m_nDay + 1 && m_days[i + 1].HasMean(ch - 1);
-            const bool joinedBefore = i > 0 && m_days[i - 1].m_nDay == m_days[i].m_nDay - 1 &&
-                                      m_days[i - 1].HasMean(ch - 1);
-            if (joined)
-                lines.push_back({here, {m_graph.XOfSeconds(mid + kDaySeconds), m_graph.Y(m_days[i + 1].Mean(ch - 1))}});
-            else if (!joinedBefore)  // a day on its own: its mean across the day
-                lines.push_back({{m_graph.XOfSeconds(m_daySeconds[i]), here.y},
-                                 {m_graph.XOfSeconds(m_daySeconds[i] + kDaySeconds), here.y}});
-        }
-        XGDI::CDrawPen pen(dc, ColorFromRef(m_store.m_crLine[ch - 1]), 0);
-        dc.Lines(lines);
-    }
-}
-
-// A bar from each recording's first row to its last, its start date above it
-// where the space up to the next recording holds the label.
-void CTrendPane::DrawSpans(CxDC& dc, const CxRect& strip, bool keep)
-{
-    XGDI::CDrawFont font(dc, XGDI::MakeLogFont(SheetPage::kGothic, 80, dc, false));
-    const int minWidth = std::max(1, static_cast<int>(std::ceil(2.0 / dc.DevicePixelsPerUnitX())));
-    std::vector<CxRect> bars;
-    for (size_t i = 0; i < m_recordings.size(); ++i) {
-        const Recording& r = m_recordings[i];
-        if (!r.first.IsValid()) {
-            if (keep)
-                m_spanBars.push_back(QRect());
-            continue;
-        }
-        const int left = m_graph.X(r.first);
-        const int right = std::max(m_graph.X(r.last), left + minWidth);
-        const CxRect bar{left, strip.bottom + kBarHeight, right, strip.bottom};
-        bars.push_back(bar);
-        if (keep)
-            m_spanBars.push_back(dc.LPtoDP(bar));
-        int room = strip.right - left;
-        for (size_t j = i + 1; j < m_recordings.size(); ++j) {
-            if (m_recordings[j].first.IsValid()) {
-                room = m_graph.X(m_recordings[j].first) - left;
-                break;
-            }
-        }
-        const std::string label = r.start.Format("%Y/%m/%d");
-        if (left >= strip.left - 1 && dc.GetTextExtent(label).cx + 10 <= room) {
-            CxRect rc{left, strip.top, left + room, strip.bottom + kBarHeight};
-            dc.DrawText(label, rc, CxDT::Left | CxDT::Bottom | CxDT::SingleLine);
-        }
-    }
-    dc.FillRects(bars, CxBrush::Solid(kSpanColour));
+    XGDI::CDrawFont font(dc, XGDI::MakeLogFont(SheetPage::kGothic, 105, dc, false));
+    CxRect rc = plot;
+    dc.DrawText(text, rc, CxDT::Center | CxDT::VCenter | CxDT::SingleLine);
 }
 
 QRect CTrendPane::CanvasRect() const
@@ -433,7 +222,7 @@ int CTrendPane::ScreenX(const CTimeEx& t) const
 {
     if (!m_graph.HasData() || m_screenPlot.isEmpty())
         return -1;
-    const double w = static_cast<double>(CTimeGraph::TimeToSeconds(m_graph.m_tmTo)) - m_graph.m_nFromSec;
+    const double w = m_graph.WindowSeconds();
     const double s = static_cast<double>(CTimeGraph::TimeToSeconds(t)) - m_graph.m_nFromSec;
     return m_screenPlot.left() + static_cast<int>(std::lround(s / w * m_screenPlot.width()));
 }
@@ -458,73 +247,47 @@ void CTrendPane::resizeEvent(QResizeEvent* event)
     Invalidate();
 }
 
-void CTrendPane::mousePressEvent(QMouseEvent* event)
+// The window keeps its start where it can.
+void CTrendPane::ZoomCalendar(double factor, int times)
 {
-    if (event->button() != Qt::LeftButton)
+    if (!m_graph.HasData())
         return;
-    if (!m_bCacheValid)
-        RenderCache();
-    const QPoint at = event->position().toPoint();
-    for (size_t i = 0; i < m_spanBars.size() && i < m_recordings.size(); ++i) {
-        // A bar is thin: the pointer may miss it by a few pixels up or down.
-        if (m_spanBars[i].adjusted(0, -4, 1, 4).contains(at)) {
-            emit RecordingChosen(QString::fromStdString(m_customer), QString::fromStdString(m_name),
-                                 m_recordings[i].start);
-            return;
-        }
-    }
-}
-
-int CTrendPane::DayAt(int widgetX) const
-{
-    if (!m_graph.HasData() || m_screenPlot.width() <= 0 || widgetX < m_screenPlot.left() || widgetX > m_screenPlot.right())
-        return -1;
-    const double w = static_cast<double>(CTimeGraph::TimeToSeconds(m_graph.m_tmTo)) - m_graph.m_nFromSec;
-    const auto seconds = static_cast<int32_t>(m_graph.m_nFromSec + (widgetX - m_screenPlot.left()) * w / m_screenPlot.width());
-    const auto after = std::upper_bound(m_daySeconds.begin(), m_daySeconds.end(), seconds);
-    if (after == m_daySeconds.begin())
-        return -1;
-    const int day = static_cast<int>(after - m_daySeconds.begin()) - 1;
-    return seconds < m_daySeconds[day] + kDaySeconds ? day : -1;
-}
-
-QString CTrendPane::ReadoutAt(int day) const
-{
-    if (day < 0)
-        return {};
-    const CDayValues& d = m_days[day];
-    std::string text = d.m_tmDay.Format("%Y/%m/%d");
-    for (int ch : m_channels) {
-        if (!d.Has(ch - 1))
-            continue;
-        text += FormatText("  CH%d %s〜%s", ch, FixedText("%.0f", d.m_dMin[ch - 1]).c_str(),
-                           FixedText("%.0f", d.m_dMax[ch - 1]).c_str());
-        if (d.HasMean(ch - 1))
-            text += " 平均 " + FixedText("%.2f", d.Mean(ch - 1));
-    }
-    return QString::fromStdString(text);
-}
-
-void CTrendPane::mouseMoveEvent(QMouseEvent* event)
-{
-    const QString text = ReadoutAt(DayAt(event->position().toPoint().x()));
-    if (text != m_readout) {
-        m_readout = text;
-        emit StatusText(m_readout);
-    }
-}
-
-// A notch zooms the calendar by 0.75 (away from the user) or 4/3, keeping
-// the window's start where it can.
-void CTrendPane::wheelEvent(QWheelEvent* event)
-{
-    const int notch = event->angleDelta().y();
-    if (!m_graph.HasData() || notch == 0)
-        return;
-    m_graph.m_nZoomPos = m_graph.ZoomPosScaledBy(notch > 0 ? 0.75 : 4.0 / 3.0);
+    for (int i = 0; i < times; ++i)
+        m_graph.m_nZoomPos = m_graph.ZoomPosScaledBy(factor);
     m_graph.ApplyZoom();
     UpdateBar();
     m_graph.FollowScrollBar(m_bar->value());
     Invalidate();
-    event->accept();
+}
+
+QString CTrendPane::ReadoutAt(int x) const
+{
+    if (!m_graph.HasData() || m_screenPlot.width() <= 0 || x < m_screenPlot.left() || x > m_screenPlot.right())
+        return {};
+    const double seconds = m_graph.m_nFromSec + static_cast<double>(x - m_screenPlot.left()) * m_graph.WindowSeconds() /
+                                                    m_screenPlot.width();
+    return QString::fromStdString(m_data.Readout(m_data.DayAt(static_cast<int64_t>(seconds)), m_channels));
+}
+
+void CTrendPane::ReadoutChanged(const QString& text)
+{
+    emit StatusText(text);
+}
+
+// A bar is thin: the pointer may miss it by a few pixels up or down.
+int CTrendPane::RecordingAt(const QPoint& at)
+{
+    if (!m_bCacheValid)
+        RenderCache();
+    for (std::size_t i = 0; i < m_spanBars.size() && i < m_data.Recordings().size(); ++i) {
+        if (m_spanBars[i].adjusted(0, -4, 1, 4).contains(at))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void CTrendPane::RecordingClicked(int recording)
+{
+    emit RecordingChosen(QString::fromStdString(m_data.Customer()), QString::fromStdString(m_data.Name()),
+                         m_data.Recordings()[static_cast<std::size_t>(recording)].start);
 }

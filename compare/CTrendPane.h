@@ -3,15 +3,13 @@
 #include <QString>
 #include <QWidget>
 
-#include <array>
-#include <cstdint>
-#include <memory>
-#include <string>
 #include <vector>
 
+#include "compare/CTrendData.h"
+#include "compare/CTrendHeader.h"
+#include "compare/CTrendInput.h"
 #include "graphs/CTimeGraph.h"
 #include "model/CDailySummary.h"
-#include "model/CMeasure.h"
 #include "model/CTimeEx.h"
 #include "support/CxRect.h"
 
@@ -21,20 +19,21 @@ class QCheckBox;
 class QScrollBar;
 
 // A place's trend: every recording of one customer's measurement name on a
-// calendar axis. Per chosen channel a band from the lowest daily minimum to
-// the highest daily maximum (the channel's line colour, lighter) and the
-// daily mean of the present values as a line in the channel's colour; days
-// without values stay open. Each recording's span is a bar along the top,
-// labelled with its start date where there is room; a click on a bar emits
-// RecordingChosen. The wheel zooms the calendar, the bar below scrolls it.
+// calendar axis (CTrendData), drawn by CTrendHeader above and CTrendPlot in
+// the plot of a time graph; the wheel zooms the calendar and the pointer
+// reads the day under it (CTrendInput), the bar below scrolls it, a click on
+// a recording's bar emits RecordingChosen. The check boxes above choose the
+// channels.
 //
 // The pane takes the place's daily summaries from the document's cache (a
 // measurement not yet summed up is read, summed up and let go, one at a
-// time), so a paint costs the days shown, never the rows.
-class CTrendPane : public QWidget {
+// time); the picture is kept until something changes, so a paint costs the
+// days shown, never the rows.
+class CTrendPane : public QWidget, private ITrendInputTarget {
     Q_OBJECT
 public:
-    static constexpr const char* kTitle = "推移";
+    static constexpr const char* kTitle = CTrendHeader::kTitle;
+    static constexpr const char* kLegendNote = CTrendHeader::kLegendNote;
 
     // store: the customers and the line colours; cache: the document's daily
     // summaries, kept for the run. Both outlive the pane.
@@ -48,14 +47,12 @@ public:
     // Channels 1-8 to draw (the check boxes follow).
     void SetChannels(const std::vector<int>& channels);
     const std::vector<int>& Channels() const { return m_channels; }
-    int RecordingCount() const { return static_cast<int>(m_recordings.size()); }
-    // The plot's top value: the channel panes' full scale for the chosen channels'
-    // daily values, days whose maximum reads OVER counted by their minimum.
-    int FullScale() const;
+    int RecordingCount() const { return static_cast<int>(m_data.Recordings().size()); }
+    // The plot's top value for the chosen channels (CTrendData::FullScale).
+    int FullScale() const { return m_data.FullScale(m_channels); }
 
-    // The trend as one printed page into area (0.1 mm, y up): the header block
-    // of the printed graphs (title, customer and name, channel names), the
-    // legend, the recordings' spans and the plot.
+    // The trend as one printed page into area (0.1 mm, y up): the header
+    // block, the legend, the recordings' spans and the plot.
     void DrawPage(CxDC& dc, const CxRect& area);
 
     // What the last screen picture placed where, in widget pixels: each
@@ -64,7 +61,7 @@ public:
     int ScreenX(const CTimeEx& t) const;
     QRect ScreenPlot() const { return m_screenPlot; }
     // The date and values under the pointer, as last shown.
-    const QString& Readout() const { return m_readout; }
+    const QString& Readout() const { return m_input.Readout(); }
 
 signals:
     // A recording's span was clicked: the main window shows that measurement.
@@ -73,22 +70,20 @@ signals:
     void ChannelsChosen();
     // The readout changed (the status bar shows it).
     void StatusText(const QString& text);
+    // A message for the user (rows before the graphs' epoch), posted.
+    void Notice(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
 
 private:
-    struct Recording {
-        CTimeEx start;
-        CTimeEx first = CTimeEx::Invalid();  // its first and last rows, once summed up
-        CTimeEx last = CTimeEx::Invalid();
-    };
+    void ZoomCalendar(double factor, int times) override;
+    QString ReadoutAt(int x) const override;
+    void ReadoutChanged(const QString& text) override;
+    int RecordingAt(const QPoint& at) override;
+    void RecordingClicked(int recording) override;
 
-    void LoadSummaries(const CMeasures& place);
     void LoadRange();
     void ChannelToggled();
     void SyncChecks();
@@ -97,25 +92,14 @@ private:
     void Invalidate();
     QRect CanvasRect() const;
     void RenderCache();
-
     // Header, legend, spans and plot into area; on screen the spans and the
     // plot are kept in device pixels for the pointer.
     void DrawTrend(CxDC& dc, const CxRect& area, bool paper);
-    int DrawHeader(CxDC& dc, const CxRect& area, bool paper) const;
-    void DrawSpans(CxDC& dc, const CxRect& strip, bool keep);
-    void DrawDays(CxDC& dc);
-    int DayAt(int widgetX) const;
-    QString ReadoutAt(int day) const;
+    void DrawPlotNote(CxDC& dc, const CxRect& plot, const char* text) const;
 
     const CStoreData& m_store;
     CDailySummaryCache& m_cache;
-    std::string m_customer;
-    std::string m_name;
-    std::string m_chNames[8];
-    std::vector<Recording> m_recordings;
-    std::vector<CDayValues> m_days;     // the place's days, merged by date
-    std::vector<int32_t> m_daySeconds;  // each day's midnight on the graph's clock
-    std::array<int32_t, 8> m_used{};    // channels any recording has enabled
+    CTrendData m_data;
     std::vector<int> m_channels;
     CTimeGraph m_graph;
 
@@ -126,5 +110,5 @@ private:
     bool m_bCacheValid = false;
     std::vector<QRect> m_spanBars;
     QRect m_screenPlot;
-    QString m_readout;
+    CTrendInput m_input{*this, *this};
 };

@@ -4,6 +4,7 @@
 #include "compare/CTrendPane.h"
 #include "print/CPrintPlan.h"
 #include "print/CSheetPageParts.h"
+#include "print/PrintRect.h"
 #include "store/CStoreData.h"
 
 namespace {
@@ -19,12 +20,9 @@ CTrendPrint::CTrendPrint(CTrendPane& pane, const CStatsTable& table, const CStor
 {
 }
 
-// The margins as the main window's pages keep them, and 0.5 mm more on the
-// right and at the bottom.
 bool CTrendPrint::PreparePages(const CxRect& printable, std::string* error)
 {
-    m_rcPrint = {printable.left + m_store.m_nMarginLeft, printable.top - m_store.m_nMarginTop,
-                 printable.right - m_store.m_nMarginRight - 5, printable.bottom + m_store.m_nMarginBottom + 5};
+    m_rcPrint = PrintRectWithin(printable, m_store);
     if (m_rcPrint.right - m_rcPrint.left < kSmallestSide || m_rcPrint.top - m_rcPrint.bottom < kSmallestSide) {
         if (error)
             *error = CPrintPlan::kNoRowFits;

@@ -1,20 +1,20 @@
 #include "graphs/CGraphInput.h"
 
-#include "graphs/CGraphPane.h"
+#include "graphs/CTimeGraph.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
+#include <QWidget>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-CGraphInput::CGraphInput(CGraphPane& pane) : m_pane(pane)
+CGraphInput::CGraphInput(QWidget& widget, IGraphInputTarget& target) : m_widget(widget), m_target(target)
 {
-    m_pane.installEventFilter(this);
+    m_widget.installEventFilter(this);
 }
 
 void CGraphInput::SetScreenPlot(const QRect& device, double unitsPerPixel, const CxRect& logical)
@@ -26,14 +26,14 @@ void CGraphInput::SetScreenPlot(const QRect& device, double unitsPerPixel, const
 
 void CGraphInput::Reset()
 {
-    m_nZoomAngle = 0;
-    m_nPanAngle = 0;
+    m_zoomNotches.Reset();
+    m_panNotches.Reset();
     m_anchor = {};
 }
 
 bool CGraphInput::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != &m_pane)
+    if (watched != &m_widget)
         return false;
     switch (event->type()) {
     case QEvent::Wheel:
@@ -56,19 +56,19 @@ bool CGraphInput::eventFilter(QObject* watched, QEvent* event)
 double CGraphInput::SecondsPerPixel() const
 {
     const int width = m_logical.Width();
-    return width > 0 ? m_dUnitsPerPixel * m_pane.m_graph.WindowSeconds() / width : 0.0;
+    return width > 0 ? m_dUnitsPerPixel * m_target.Graph().WindowSeconds() / width : 0.0;
 }
 
 double CGraphInput::SecondsAtPixel(double x) const
 {
     const double logicalX = x * m_dUnitsPerPixel;
-    return CTimeGraph::TimeToSeconds(m_pane.m_graph.m_tmFrom) +
+    return CTimeGraph::TimeToSeconds(m_target.Graph().m_tmFrom) +
            (logicalX - m_logical.left) * SecondsPerPixel() / m_dUnitsPerPixel;
 }
 
 bool CGraphInput::OverPlot(double x) const
 {
-    return m_pane.m_graph.HasData() && SecondsPerPixel() > 0 && x > m_device.left() && x < m_device.right();
+    return m_target.Graph().HasData() && SecondsPerPixel() > 0 && x > m_device.left() && x < m_device.right();
 }
 
 void CGraphInput::FollowPointer(const QPointF& pt)
@@ -83,12 +83,12 @@ void CGraphInput::MoveCursor(int x)
     if (previous != x) {
         for (const int column : {previous, x}) {
             if (column >= 0)
-                m_pane.update(column, m_device.top(), 1, m_device.height() + 1);
+                m_widget.update(column, m_device.top(), 1, m_device.height() + 1);
         }
     }
     if (x < 0) {
         if (previous >= 0)
-            emit m_pane.StatusText(QString());
+            m_target.ShowReadout(QString());
         return;
     }
     if (previous != x)
@@ -98,7 +98,7 @@ void CGraphInput::MoveCursor(int x)
 void CGraphInput::WindowChanged()
 {
     if (m_nCursorX >= 0 && OverPlot(m_nCursorX))
-        emit m_pane.StatusText(m_pane.Readout(SecondsAtPixel(m_nCursorX), SecondsPerPixel()));
+        m_target.ShowReadout(m_target.Readout(SecondsAtPixel(m_nCursorX), SecondsPerPixel()));
 }
 
 void CGraphInput::DrawHairline(QPainter& painter) const
@@ -111,18 +111,17 @@ void CGraphInput::DrawHairline(QPainter& painter) const
 
 void CGraphInput::Zoom(double factor)
 {
-    m_pane.OnHScroll(CGraphPane::kThumbPosition, m_pane.m_graph.ZoomPosScaledBy(factor), m_pane.ZoomBar());
+    m_target.ZoomBarTo(m_target.Graph().ZoomPosScaledBy(factor));
 }
 
 void CGraphInput::ScrollByWindows(double windows)
 {
-    QScrollBar* bar = m_pane.TimeBar();
-    m_pane.OnHScroll(CGraphPane::kThumbPosition, bar->value() + m_pane.m_graph.ScrollPositions(windows), bar);
+    m_target.TimeBarTo(m_target.TimeBarPosition() + m_target.Graph().ScrollPositions(windows));
 }
 
 void CGraphInput::ZoomAroundPointer(double factor, int notches, double pointerX)
 {
-    CTimeGraph& graph = m_pane.m_graph;
+    const CTimeGraph& graph = m_target.Graph();
     const bool overPlot = graph.HasData() && SecondsPerPixel() > 0 && pointerX >= m_device.left() &&
                           pointerX <= m_device.right();
     if (!overPlot) {
@@ -139,7 +138,7 @@ void CGraphInput::ZoomAroundPointer(double factor, int notches, double pointerX)
     const double startSec = m_anchor.seconds - fraction * graph.WindowSeconds();
     const double firstSec = CTimeGraph::TimeToSeconds(graph.m_tmFirst);
     const int pos = static_cast<int>(std::lround((startSec - firstSec) / (60.0 * graph.m_dScrollFactor)));
-    m_pane.OnHScroll(CGraphPane::kThumbPosition, std::clamp(pos, 0, graph.m_nScrollMax), m_pane.TimeBar());
+    m_target.TimeBarTo(std::clamp(pos, 0, graph.m_nScrollMax));
     m_anchor.x = pointerX;
     m_anchor.from = graph.m_tmFrom;
     m_anchor.zoomPos = graph.m_nZoomPos;
@@ -150,12 +149,9 @@ bool CGraphInput::OnWheel(QWheelEvent& event)
     const QPoint delta = event.angleDelta();
     const bool pan = delta.x() != 0 || (event.modifiers() & Qt::ShiftModifier);
     const int amount = delta.y() != 0 ? delta.y() : delta.x();
-    if (amount == 0 || !m_pane.m_graph.HasData())
+    if (amount == 0 || !m_target.Graph().HasData())
         return false;
-    int& rest = pan ? m_nPanAngle : m_nZoomAngle;
-    rest += amount;
-    const int notches = rest / kNotch;
-    rest -= notches * kNotch;
+    const int notches = (pan ? m_panNotches : m_zoomNotches).Add(amount);
     if (pan && notches != 0)
         ScrollByWindows(-notches);  // away from the user: back in time
     else if (notches != 0)
@@ -167,9 +163,8 @@ bool CGraphInput::OnWheel(QWheelEvent& event)
 
 bool CGraphInput::OnKey(const QKeyEvent& event)
 {
-    if (!m_pane.m_graph.HasData())
+    if (!m_target.Graph().HasData())
         return false;
-    QScrollBar* time = m_pane.TimeBar();
     switch (event.key()) {
     case Qt::Key_Left:
         ScrollByWindows(-0.1);
@@ -184,10 +179,10 @@ bool CGraphInput::OnKey(const QKeyEvent& event)
         ScrollByWindows(1);
         return true;
     case Qt::Key_Home:
-        m_pane.OnHScroll(CGraphPane::kThumbPosition, 0, time);
+        m_target.TimeBarTo(0);
         return true;
     case Qt::Key_End:
-        m_pane.OnHScroll(CGraphPane::kThumbPosition, time->maximum(), time);
+        m_target.TimeBarTo(m_target.TimeBarMaximum());
         return true;
     case Qt::Key_Plus:
         Zoom(kZoomIn);

@@ -1,15 +1,36 @@
 #pragma once
 #include "model/CTimeEx.h"
 #include "support/CxRect.h"
+#include "support/CxWheelNotches.h"
 
 #include <QObject>
 #include <QRect>
+#include <QString>
 
-class CGraphPane;
+class CTimeGraph;
 class QKeyEvent;
 class QPainter;
 class QPointF;
 class QWheelEvent;
+class QWidget;
+
+// What the graph input drives: a graph's window, its two bars and its
+// readout (CGraphPane is one).
+class IGraphInputTarget {
+public:
+    virtual ~IGraphInputTarget() = default;
+    virtual const CTimeGraph& Graph() const = 0;
+    // The bars moved to a position, as their thumbs move them.
+    virtual void ZoomBarTo(int pos) = 0;
+    virtual void TimeBarTo(int pos) = 0;
+    virtual int TimeBarPosition() const = 0;
+    virtual int TimeBarMaximum() const = 0;
+    // The readout for the pointer at `seconds` after the graph epoch
+    // (secondsPerPixel says how near counts), and where it is shown (empty:
+    // the pointer left the plot).
+    virtual QString Readout(double seconds, double secondsPerPixel) const = 0;
+    virtual void ShowReadout(const QString& text) = 0;
+};
 
 // The pointer, the wheel and the keys over a graph pane. The hairline and the
 // status readout follow the pointer over the plot and are worked out anew
@@ -19,14 +40,14 @@ class QWheelEvent;
 // long, the wheel keeping the time under the pointer; Shift+wheel, a
 // horizontal wheel and PageUp/PageDown move it by its length, the arrows by a
 // tenth of it; Home and End go to the ends. Everything goes through the
-// pane's OnHScroll, so the bars always show where the window is.
+// target's bars, so they always show where the window is.
 class CGraphInput : public QObject {
 public:
-    static constexpr int kNotch = 120;
     static constexpr double kZoomIn = 0.75;
     static constexpr double kZoomOut = 4.0 / 3.0;
 
-    explicit CGraphInput(CGraphPane& pane);
+    // widget: where the pointer, wheel and keys arrive, and what is repainted.
+    CGraphInput(QWidget& widget, IGraphInputTarget& target);
 
     // Where the last screen drawing put the plot: in widget pixels, and in
     // logical units with their size in pixels (no plot: an empty rectangle).
@@ -53,13 +74,14 @@ private:
     double SecondsAtPixel(double x) const;
     double SecondsPerPixel() const;
 
-    CGraphPane& m_pane;
+    QWidget& m_widget;
+    IGraphInputTarget& m_target;
     QRect m_device;
     double m_dUnitsPerPixel = 0;
     CxRect m_logical;
     int m_nCursorX = -1;
-    int m_nZoomAngle = 0;
-    int m_nPanAngle = 0;
+    CxWheelNotches m_zoomNotches;
+    CxWheelNotches m_panNotches;
     // The time a run of wheel steps keeps under the pointer, taken once so
     // that the bar's whole minutes do not add up over the steps; it holds
     // while the window is the one the last step left.

@@ -105,6 +105,7 @@ void CGraphPane::Reload()
     OnShowMeasure();
     m_input.Reset();
     InvalidateAll();
+    m_input.WindowChanged();
 }
 
 void CGraphPane::ResetBars()
@@ -125,6 +126,11 @@ void CGraphPane::InvalidateAll()
 {
     m_bCacheValid = false;
     update();
+}
+
+void CGraphPane::PostNotice(const QString& text)
+{
+    QMetaObject::invokeMethod(this, [this, text] { emit Notice(text); }, Qt::QueuedConnection);
 }
 
 void CGraphPane::OnBarAction(QScrollBar* bar, int action)
@@ -220,6 +226,26 @@ void CGraphPane::ScrollZoomBar(int code, int pos)
     SetBarRange(m_sbTime, 0, m_graph.m_nScrollMax, m_graph.m_nScrollMax / 20);
     m_sbTime->setValue(m_graph.StartScrollPos());
     m_graph.FollowScrollBar(m_sbTime->value());
+}
+
+void CGraphPane::ZoomBarTo(int pos)
+{
+    OnHScroll(kThumbPosition, pos, m_sbZoom);
+}
+
+void CGraphPane::TimeBarTo(int pos)
+{
+    OnHScroll(kThumbPosition, pos, m_sbTime);
+}
+
+int CGraphPane::TimeBarPosition() const
+{
+    return m_sbTime->value();
+}
+
+int CGraphPane::TimeBarMaximum() const
+{
+    return m_sbTime->maximum();
 }
 
 void CGraphPane::DrawGraph(CxDC& dc, int L, int T, int R, int B)

@@ -19,7 +19,7 @@ class QScrollBar;
 // hints and the drawing entry for screen and page. The interval and trigger
 // graphs add where their span comes from, their header legend, their data
 // and their status readout.
-class CGraphPane : public CDataPane {
+class CGraphPane : public CDataPane, private IGraphInputTarget {
     Q_OBJECT
 public:
     enum ControlId { kTimeBar = 32870, kZoomBar = 32871, kZoomLabel = 32873 };
@@ -53,7 +53,7 @@ public:
 
     // Status-bar text for the pointer at `seconds` after the graph epoch;
     // secondsPerPixel says how near counts as "under the pointer".
-    virtual QString Readout(double seconds, double secondsPerPixel) const = 0;
+    QString Readout(double seconds, double secondsPerPixel) const override = 0;
 
     CTimeGraph m_graph;
     // The print rectangle of the job, from hint 104.
@@ -78,6 +78,8 @@ protected:
     void Reload();
     // Everything drawn anew.
     void InvalidateAll();
+    // Notice, posted: it never opens inside a broadcast or a paint.
+    void PostNotice(const QString& text);
 
     CxLogFont LegendFont() const;
     QColor LineColour(int ch) const;
@@ -90,6 +92,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    const CTimeGraph& Graph() const override { return m_graph; }
+    void ZoomBarTo(int pos) override;
+    void TimeBarTo(int pos) override;
+    int TimeBarPosition() const override;
+    int TimeBarMaximum() const override;
+    void ShowReadout(const QString& text) override { emit StatusText(text); }
+
     void CreateControls();
     void OnBarAction(QScrollBar* bar, int action);
     void ScrollTimeBar(int code, int pos);
@@ -108,5 +117,5 @@ private:
     bool m_bPaperFonts = false;
     QImage m_cache;
     bool m_bCacheValid = false;
-    CGraphInput m_input{*this};
+    CGraphInput m_input{*this, *this};
 };

@@ -19,7 +19,7 @@ constexpr int kSnapRowsPerColumn = 64;
 } // namespace
 
 CIntervalPlot::CIntervalPlot(CxDC& dc, const CTimeGraph& graph, const CIntervals& rows,
-                             const CIntervalPyramid& pyramid, Path path, int32_t offsetSec)
+                             const CIntervalPyramid& pyramid, Path path, int64_t offsetSec)
     : m_dc(dc), m_graph(graph), m_rows(rows), m_pyramid(pyramid), m_nOffsetSec(offsetSec)
 {
     FindRows();
@@ -44,9 +44,9 @@ void CIntervalPlot::FindRows()
     m_nLast = std::min(m_rows.GetSize(), end + (found ? 2 : 1));
 }
 
-int32_t CIntervalPlot::SecondsOfRow(const CInterval& row) const
+int64_t CIntervalPlot::SecondsOfRow(const CInterval& row) const
 {
-    return CTimeGraph::TimeToSeconds(row.m_tm) + m_nOffsetSec;
+    return int64_t{CTimeGraph::TimeToSeconds(row.m_tm)} + m_nOffsetSec;
 }
 
 int CIntervalPlot::XOfRow(int row) const
@@ -325,8 +325,8 @@ void CIntervalPlot::ExactLine(const Channel& c)
             lift();
         if (!IsValueRow(row) || !std::isfinite(row.m_dCur[ch]))
             continue;
-        const int32_t seconds = SecondsOfRow(row);
-        offsets.push_back({static_cast<double>(seconds - int64_t{m_graph.m_nFromSec}) * m_graph.m_dXScale,
+        const int64_t seconds = SecondsOfRow(row);
+        offsets.push_back({static_cast<double>(seconds - m_graph.m_nFromSec) * m_graph.m_dXScale,
                            row.m_dCur[ch] * m_graph.m_dYScale});
     }
     lift();

@@ -46,7 +46,7 @@ public:
     // offsetSec: seconds added to every row's time to place it on the axis
     // (rows of several recordings on one axis).
     CIntervalPlot(CxDC& dc, const CTimeGraph& graph, const CIntervals& rows, const CIntervalPyramid& pyramid,
-                  Path path = Path::Auto, int32_t offsetSec = 0);
+                  Path path = Path::Auto, int64_t offsetSec = 0);
 
     bool ByColumns() const { return m_bColumns; }
     // Outage and recovery rows carry no values to plot.
@@ -105,7 +105,7 @@ private:
     void BuildColumns();
     void BuildSlots();
     double PenHalf(int width) const;
-    int32_t SecondsOfRow(const CInterval& row) const;
+    int64_t SecondsOfRow(const CInterval& row) const;
     int XOfRow(int row) const;
     static QColor BandColour(const Channel& c) { return c.band.isValid() ? c.band : c.line; }
     int DeviceColumn(int x) const;
@@ -130,7 +130,7 @@ private:
     const CTimeGraph& m_graph;
     const CIntervals& m_rows;
     const CIntervalPyramid& m_pyramid;
-    int32_t m_nOffsetSec = 0;
+    int64_t m_nOffsetSec = 0;
     int m_nFirst = 0;
     int m_nLast = 0;
     bool m_bColumns = false;

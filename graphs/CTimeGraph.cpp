@@ -9,13 +9,11 @@
 
 namespace {
 
-constexpr double kSecondsPerDay = 86400.0;
 constexpr int32_t kSecondsPerHour = 3600;
 // From two days on a label at midnight names the day; from ten days on the
 // ticks fall on calendar days, months and years and the hour row is a date row.
-constexpr int32_t kDaySeconds = 86400;
-constexpr int32_t kDayLabelsFrom = 2 * kDaySeconds;
-constexpr int32_t kDateRowFrom = 10 * kDaySeconds;
+constexpr int32_t kDayLabelsFrom = 2 * kSecondsPerDay;
+constexpr int32_t kDateRowFrom = 10 * kSecondsPerDay;
 constexpr int kLabelGap = 10;
 constexpr const char* kGothic = "ＭＳ ゴシック";
 constexpr const char* kCentury = "Century";
@@ -87,6 +85,17 @@ const CTimeEx& CTimeGraph::Epoch()
 bool CTimeGraph::IsBeforeEpoch(const CTimeEx& t)
 {
     return t.m_dt < Epoch().m_dt && t < Epoch();
+}
+
+// Rows are in time order; triggers are checked whole (recoveries are in
+// record order).
+bool CTimeGraph::HasTimeBeforeEpoch(const CMeasure& measure)
+{
+    if (measure.m_intervals.GetSize() > 0 && IsBeforeEpoch(measure.m_intervals.GetAt(0).m_tm))
+        return true;
+    return std::any_of(measure.m_triggers.begin(), measure.m_triggers.end(), [](const CTrigger& trigger) {
+        return IsBeforeEpoch(trigger.m_tmOccur) || IsBeforeEpoch(trigger.m_tmRecover);
+    });
 }
 
 int32_t CTimeGraph::TimeToSeconds(const CTimeEx& t)
@@ -192,9 +201,9 @@ int CTimeGraph::Trunc(double v)
     return std::isnan(v) ? 0 : static_cast<int>(std::clamp(v, -kCoordLimit, kCoordLimit));
 }
 
-int CTimeGraph::XOfSeconds(int32_t seconds) const
+int CTimeGraph::XOfSeconds(int64_t seconds) const
 {
-    return m_rcPlot.left + Trunc(static_cast<double>(int64_t{seconds} - m_nFromSec) * m_dXScale);
+    return m_rcPlot.left + Trunc(static_cast<double>(seconds - m_nFromSec) * m_dXScale);
 }
 
 int CTimeGraph::Y(double value) const
@@ -288,10 +297,10 @@ void CTimeGraph::DrawAxisCaption()
 std::string CTimeGraph::HourLabel(int32_t hour, bool first, bool dayAtMidnight) const
 {
     const int64_t since = int64_t{hour} - LabelOrigin();
-    const auto hourOfDay = static_cast<int>(FloorMod(since, kDaySeconds) / kSecondsPerHour);
+    const auto hourOfDay = static_cast<int>(FloorMod(since, kSecondsPerDay) / kSecondsPerHour);
     char text[48];
     if (m_labels == TimeLabels::Elapsed) {
-        const auto day = static_cast<long long>(FloorDiv(since, kDaySeconds));
+        const auto day = static_cast<long long>(FloorDiv(since, kSecondsPerDay));
         if (first)
             std::snprintf(text, sizeof text, "%lld日%2d時", day, hourOfDay);
         else if (dayAtMidnight && hourOfDay == 0)
@@ -350,7 +359,7 @@ void CTimeGraph::DrawHourRow(int32_t windowSec)
     bool first = true;
     int lastRight = -1;
     do {
-        const int32_t hourOfDay = FloorMod(int64_t{hour} - origin, kDaySeconds) / kSecondsPerHour;
+        const int32_t hourOfDay = FloorMod(int64_t{hour} - origin, kSecondsPerDay) / kSecondsPerHour;
         const int x = std::max(XOfSeconds(hour), L);
         if ((first || hourOfDay % stride == 0) && (lastRight == -1 || x > lastRight))
             lastRight = DrawRowLabel(HourLabel(hour, first, dayAtMidnight).c_str(), x, centre, first, lastRight);
@@ -399,13 +408,13 @@ struct CalendarStep {
 };
 
 constexpr CalendarStep kCalendarSteps[] = {
-    {CalendarStep::Days, 1, 86400, "99日"},
-    {CalendarStep::Days, 2, 2 * 86400, "99日"},
-    {CalendarStep::Days, 5, 5 * 86400, "99日"},
-    {CalendarStep::HalfMonths, 1, 13 * 86400, "99月99日"},
-    {CalendarStep::Months, 1, 28 * 86400, "99月"},
-    {CalendarStep::Months, 3, 89 * 86400, "99月"},
-    {CalendarStep::Months, 12, 365 * 86400, "9999年99月"},
+    {CalendarStep::Days, 1, kSecondsPerDay, "99日"},
+    {CalendarStep::Days, 2, 2 * kSecondsPerDay, "99日"},
+    {CalendarStep::Days, 5, 5 * kSecondsPerDay, "99日"},
+    {CalendarStep::HalfMonths, 1, 13 * kSecondsPerDay, "99月99日"},
+    {CalendarStep::Months, 1, 28 * kSecondsPerDay, "99月"},
+    {CalendarStep::Months, 3, 89 * kSecondsPerDay, "99月"},
+    {CalendarStep::Months, 12, 365 * kSecondsPerDay, "9999年99月"},
 };
 
 } // namespace
@@ -441,7 +450,7 @@ std::vector<int32_t> CTimeGraph::DrawDateRow(int32_t windowSec)
         } else {
             const int n = step->kind == CalendarStep::HalfMonths ? 15 : step->n;
             for (int day = 1; day + n - 1 <= days || day == 1; day += n)
-                ticks.push_back(monthStart + (day - 1) * kDaySeconds);
+                ticks.push_back(monthStart + (day - 1) * kSecondsPerDay);
         }
         month += months ? step->n : 1;
         year += (month - 1) / 12;
@@ -494,7 +503,7 @@ std::vector<int32_t> CTimeGraph::DrawElapsedDayRow(int32_t windowSec)
     const int wide = dc.GetTextExtent("9999日").cx + kLabelGap;
     int32_t step = 1000;
     for (const int32_t days : {1, 2, 5, 10, 20, 50, 100, 200, 500}) {
-        if (XOfSeconds(m_nFromSec + days * kDaySeconds) - L > wide) {
+        if (XOfSeconds(m_nFromSec + days * kSecondsPerDay) - L > wide) {
             step = days;
             break;
         }
@@ -503,17 +512,17 @@ std::vector<int32_t> CTimeGraph::DrawElapsedDayRow(int32_t windowSec)
     const int64_t from = int64_t{m_nFromSec} - origin;
     const int64_t end = from + windowSec;
     char text[32];
-    std::snprintf(text, sizeof text, "%lld日", static_cast<long long>(FloorDiv(from, kDaySeconds)));
+    std::snprintf(text, sizeof text, "%lld日", static_cast<long long>(FloorDiv(from, kSecondsPerDay)));
     int lastRight = DrawRowLabel(text, L, false, true, -1);
     std::vector<int32_t> ticks;
-    const int64_t stepSec = int64_t{step} * kDaySeconds;
+    const int64_t stepSec = int64_t{step} * kSecondsPerDay;
     for (int64_t t = (FloorDiv(from, static_cast<int32_t>(stepSec)) + 1) * stepSec; t < end; t += stepSec) {
         const auto tick = static_cast<int32_t>(t + origin);
         ticks.push_back(tick);
         const int x = XOfSeconds(tick);
         if (x <= lastRight)
             continue;
-        std::snprintf(text, sizeof text, "%lld日", static_cast<long long>(t / kDaySeconds));
+        std::snprintf(text, sizeof text, "%lld日", static_cast<long long>(t / kSecondsPerDay));
         lastRight = DrawRowLabel(text, x, false, false, lastRight);
     }
     return ticks;
@@ -538,13 +547,12 @@ void CTimeGraph::DrawMinuteRow(int32_t windowSec, double xs)
     const int32_t origin = LabelOrigin();
     const int fromMinute = FloorMod(int64_t{m_nFromSec} - origin, kSecondsPerHour) / 60;
     std::vector<CxSegment> ticks{MinuteTick(L), MinuteTick(R)};
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", fromMinute);
-    CxRect startLabel{L - 40, B - 15, L + 40, B - 65};
-    dc.DrawText(text, startLabel, CxDT::Center | CxDT::VCenter | CxDT::SingleLine);
+    // Each number centred on its tick, thinned by its measured width as the
+    // hour row is: it keeps a gap to the one before, the start minute at L
+    // included.
+    int lastRight = DrawMinuteLabel(fromMinute, L);
 
     const int32_t s = TickStep(windowSec);
-    int lastX = -1;
     int lastMinute = -1;
     // Ticks between the ends, told apart from them by their seconds, not by
     // their rounded x (a tick on the window's end can land a unit short of
@@ -558,16 +566,24 @@ void CTimeGraph::DrawMinuteRow(int32_t windowSec, double xs)
         const int minute = FloorMod(m_nFromSec + k - origin, kSecondsPerHour) / 60;
         if (minute == lastMinute || minute == fromMinute)
             continue;
-        if ((lastX == -1 || x - lastX > 20) && x - L > 30) {
-            std::snprintf(text, sizeof text, "%d", minute);
-            CxRect rc{static_cast<int>(x - 40), B - 15, static_cast<int>(x + 40), B - 65};
-            dc.DrawText(text, rc, CxDT::Center | CxDT::VCenter | CxDT::SingleLine);
-            lastX = static_cast<int>(x);
-        }
+        const int halfWidth = (dc.GetTextExtent(std::to_string(minute)).cx + 1) / 2;
+        if (static_cast<int>(x) - halfWidth >= lastRight + kLabelGap)
+            lastRight = DrawMinuteLabel(minute, static_cast<int>(x));
         lastMinute = minute;
     }
     XGDI::CDrawPen pen(dc, Qt::black, 1);
     dc.Lines(ticks);
+}
+
+// A minute number centred on x; returns where it ends on the right (half
+// its width rounded up, so that rounding never brings two closer).
+int CTimeGraph::DrawMinuteLabel(int minute, int x)
+{
+    CxDC& dc = *m_pDC;
+    const std::string text = std::to_string(minute);
+    CxRect rc{x - 40, m_rcPlot.bottom - 15, x + 40, m_rcPlot.bottom - 65};
+    dc.DrawText(text, rc, CxDT::Center | CxDT::VCenter | CxDT::SingleLine);
+    return x + (dc.GetTextExtent(text).cx + 1) / 2;
 }
 
 CxSegment CTimeGraph::MinuteTick(int x) const

@@ -1,4 +1,5 @@
 #pragma once
+#include "model/CMeasure.h"
 #include "model/CTimeEx.h"
 #include "support/CxDC.h"
 #include "support/XGDI.h"
@@ -27,6 +28,10 @@ public:
     static int32_t TimeToSeconds(const CTimeEx& t);
     static bool IsBeforeEpoch(const CTimeEx& t);
     static const CTimeEx& Epoch();
+    // Whether any row or trigger time of the measurement lies before the
+    // epoch (a recorder whose clock was reset), and what the user is told.
+    static bool HasTimeBeforeEpoch(const CMeasure& measure);
+    static constexpr const char* kEpochMessage = "このソフトが処理できる時間範囲より過去の時間が処理されました";
 
     // Seconds between time-axis ticks for a window of w seconds.
     static int32_t TickStep(int32_t w);
@@ -84,7 +89,7 @@ public:
 
     // The mapping of the drawing in progress.
     int X(const CTimeEx& t) const { return XOfSeconds(TimeToSeconds(t)); }
-    int XOfSeconds(int32_t seconds) const;
+    int XOfSeconds(int64_t seconds) const;
     int Y(double value) const;
     int32_t WindowSeconds() const;
     // A logical coordinate truncated toward zero, kept inside a range the
@@ -126,5 +131,6 @@ private:
     std::vector<int32_t> DrawDateRow(int32_t windowSec);
     void DrawTicks(const std::vector<int32_t>& ticks);
     void DrawMinuteRow(int32_t windowSec, double xs);
+    int DrawMinuteLabel(int minute, int x);
     CxSegment MinuteTick(int x) const;
 };

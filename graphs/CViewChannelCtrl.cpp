@@ -1,31 +1,12 @@
 #include "graphs/CViewChannelCtrl.h"
 
+#include "model/FullScale.h"
 #include "store/KVZHints.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
-
-namespace {
-
-constexpr int kFullScales[CViewChannelCtrl::kRangeCount] = {50, 100, 200, 500, 1000, 2000, 2500};
-
-}  // namespace
-
-int CViewChannelCtrl::FullScaleOf(int rangeSel)
-{
-    return rangeSel >= 0 && rangeSel < kRangeCount ? kFullScales[rangeSel] : kFullScales[0];
-}
-
-int CViewChannelCtrl::RangeSelFor(double largestValue)
-{
-    for (int i = 0; i < kRangeCount - 1; ++i) {
-        if (largestValue <= kFullScales[i])
-            return i;
-    }
-    return kRangeCount - 1;
-}
 
 CViewChannelCtrl::CViewChannelCtrl(CKVZViewDoc& doc, const QString& markHeading, std::uint32_t rangeHint)
     : m_doc(doc), m_rangeHint(rangeHint), m_registration(doc, this)
@@ -54,7 +35,7 @@ QWidget* CViewChannelCtrl::CreateForm(const QString& markHeading)
     auto* rangeRow = new QHBoxLayout;
     rangeRow->addWidget(new QLabel(QStringLiteral("レンジ(mA)："), form));
     m_cmbRange = new QComboBox(form);
-    for (const int scale : kFullScales)
+    for (const int scale : FullScale::kScales)
         m_cmbRange->addItem(QString::number(scale));
     rangeRow->addWidget(m_cmbRange);
     grid->addLayout(rangeRow, kChannels + 1, 0, 1, 3);
@@ -66,7 +47,7 @@ QWidget* CViewChannelCtrl::CreateForm(const QString& markHeading)
 
 void CViewChannelCtrl::ControlsFromMembers()
 {
-    m_cmbRange->setCurrentIndex(m_nRangeSel >= 0 && m_nRangeSel < kRangeCount ? m_nRangeSel : -1);
+    m_cmbRange->setCurrentIndex(m_nRangeSel >= 0 && m_nRangeSel < FullScale::kCount ? m_nRangeSel : -1);
     for (int ch = 0; ch < kChannels; ++ch) {
         m_checks[ch][0]->setChecked(m_bShow[ch] != 0);
         m_checks[ch][1]->setChecked(m_bMark[ch] != 0);
@@ -86,7 +67,7 @@ void CViewChannelCtrl::MembersFromControls()
 
 void CViewChannelCtrl::BroadcastRange()
 {
-    const auto scale = static_cast<std::uint32_t>(FullScaleOf(m_nRangeSel));
+    const auto scale = static_cast<std::uint32_t>(FullScale::Of(m_nRangeSel));
     m_doc.UpdateAllViews(nullptr, KVZHint::Make(m_rangeHint, scale));
 }
 
@@ -114,7 +95,7 @@ void CViewChannelCtrl::OnUpdate(IKVZView*, std::uint32_t hint, void*)
 {
     switch (hint) {
     case KVZHint::kShow: {
-        m_nRangeSel = RangeSelFor(LargestValue());
+        m_nRangeSel = FullScale::IndexFor(LargestValue());
         for (int ch = 0; ch < kChannels; ++ch) {
             const int32_t used = m_doc.ShownMeasure().m_bChUse[ch];
             m_bShow[ch] = used;

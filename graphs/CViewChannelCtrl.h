@@ -17,12 +17,6 @@ class CViewChannelCtrl : public QScrollArea, public IKVZView {
     Q_OBJECT
 public:
     static constexpr int kChannels = 8;
-    static constexpr int kRangeCount = 7;
-
-    // Full scale (mA) of a list index; an index outside the list counts as 50.
-    static int FullScaleOf(int rangeSel);
-    // The smallest full scale that holds the largest value.
-    static int RangeSelFor(double largestValue);
 
     int32_t m_nRangeSel = 0;
     int32_t m_bShow[kChannels] = {};

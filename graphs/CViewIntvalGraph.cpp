@@ -6,28 +6,9 @@
 #include "store/KVZHints.h"
 #include "support/XGDI.h"
 
-#include <QMetaObject>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-namespace {
-
-constexpr const char* kEpochMessage = "このソフトが処理できる時間範囲より過去の時間が処理されました";
-
-// Whether any time the graphs place lies before their epoch (rows are in
-// time order; triggers are checked whole, recoveries are in record order).
-bool HasTimeBeforeEpoch(const CMeasure& measure)
-{
-    if (measure.m_intervals.GetSize() > 0 && CTimeGraph::IsBeforeEpoch(measure.m_intervals.GetAt(0).m_tm))
-        return true;
-    return std::any_of(measure.m_triggers.begin(), measure.m_triggers.end(), [](const CTrigger& trigger) {
-        return CTimeGraph::IsBeforeEpoch(trigger.m_tmOccur) || CTimeGraph::IsBeforeEpoch(trigger.m_tmRecover);
-    });
-}
-
-} // namespace
 
 CViewIntvalGraph::CViewIntvalGraph(CKVZViewDoc& doc, QWidget* parent)
     : CGraphPane(doc, KVZHint::kIntervalRange, parent)
@@ -52,10 +33,8 @@ void CViewIntvalGraph::OnShowMeasure()
 {
     m_pPyramidMeasure.reset();
     CurrentPyramid();
-    if (!HasTimeBeforeEpoch(GetDocument().ShownMeasure()))
-        return;
-    QMetaObject::invokeMethod(this, [this] { emit Notice(QString::fromUtf8(kEpochMessage)); },
-                              Qt::QueuedConnection);
+    if (CTimeGraph::HasTimeBeforeEpoch(GetDocument().ShownMeasure()))
+        PostNotice(QString::fromUtf8(CTimeGraph::kEpochMessage));
 }
 
 void CViewIntvalGraph::DrawHeader()

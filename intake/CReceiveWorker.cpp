@@ -8,6 +8,7 @@
 #include "model/Cp932.h"
 #include "support/CxException.h"
 #include "support/CxTxtFile.h"
+#include "support/Utf8Path.h"
 
 #include <QThread>
 
@@ -162,7 +163,7 @@ void CReceiveWorker::ReadFile()
     const std::string& path = reader.GetPath();
     Post(IReceiveListener::kText, "ファイルオープン:" + path);
     std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+    if (path.empty() || !std::filesystem::is_regular_file(PathFromUtf8(path), ec))
         throw CxException("ファイルが存在しません:" + path);
     if (!OpenUnlessStopped(reader)) {
         if (StopRequested())
@@ -171,7 +172,7 @@ void CReceiveWorker::ReadFile()
     }
 
     m_pParser = std::make_unique<CRecordParser>(m_measures);
-    const auto total = std::max<std::uintmax_t>(std::filesystem::file_size(path, ec), 1);
+    const auto total = std::max<std::uintmax_t>(std::filesystem::file_size(PathFromUtf8(path), ec), 1);
     std::uintmax_t done = 0;
     int permille = -1;
     bool first = true;

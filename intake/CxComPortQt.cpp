@@ -55,13 +55,11 @@ QSerialPort::FlowControl FlowOf(int32_t flow)
     }
 }
 
+// POSIX serial lines have no 1.5 stop bits (QSerialPort would quietly set
+// one); 2 receive the same frames, as a receiver checks the first stop bit.
 QSerialPort::StopBits StopBitsOf(int32_t stopBits)
 {
-    switch (stopBits) {
-    case 1: return QSerialPort::OneAndHalfStop;
-    case 2: return QSerialPort::TwoStop;
-    default: return QSerialPort::OneStop;
-    }
+    return stopBits == 1 || stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop;
 }
 
 }  // namespace
@@ -93,12 +91,10 @@ bool CxComPort::ApplySettings()
         return false;
     }
     errno = 0;
-    bool ok = port.setBaudRate(m_nBaud) && port.setDataBits(static_cast<QSerialPort::DataBits>(m_nByteSize)) &&
-              port.setParity(ParityOf(m_nParity)) && port.setFlowControl(FlowOf(m_nFlow));
-    // Where the system has no 1.5 stop bits, 2 receives the same frames:
-    // a receiver only checks the first stop bit.
-    ok = ok && (port.setStopBits(StopBitsOf(m_nStopBits)) ||
-                (m_nStopBits == 1 && port.setStopBits(QSerialPort::TwoStop)));
+    const bool ok = port.setBaudRate(m_nBaud) &&
+                    port.setDataBits(static_cast<QSerialPort::DataBits>(m_nByteSize)) &&
+                    port.setParity(ParityOf(m_nParity)) && port.setFlowControl(FlowOf(m_nFlow)) &&
+                    port.setStopBits(StopBitsOf(m_nStopBits));
     if (!ok)
         m_dwLastError = SystemErrorOf(port, errno);
     return ok;

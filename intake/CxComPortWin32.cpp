@@ -31,7 +31,7 @@ bool CxComPort::OpenDevice(const std::string& name)
 
 // The six settings into the port's DCB; every other flag stays as the port
 // reported it, except that the hardware handshake (RTS/CTS) is on exactly
-// when flow control 1 asks for it.
+// when flow control 1 asks for it, as on other systems.
 bool CxComPort::ApplySettings()
 {
     if (m_nByteSize < 5 || m_nByteSize > 8 || m_nBaud <= 0) {
@@ -48,7 +48,10 @@ bool CxComPort::ApplySettings()
     dcb.BaudRate = static_cast<DWORD>(m_nBaud);
     dcb.ByteSize = static_cast<BYTE>(m_nByteSize);
     dcb.Parity = static_cast<BYTE>(m_nParity);
-    dcb.StopBits = static_cast<BYTE>(m_nStopBits);
+    // Serial drivers take 1.5 stop bits with 5 data bits only; elsewhere 2
+    // receive the same frames, as a receiver checks the first stop bit.
+    const bool noHalves = m_nStopBits == ONE5STOPBITS && m_nByteSize != 5;
+    dcb.StopBits = static_cast<BYTE>(noHalves ? TWOSTOPBITS : m_nStopBits);
     dcb.fParity = m_nParity != 0;
     const bool software = m_nFlow == 2;
     const bool hardware = m_nFlow == 1;

@@ -1,5 +1,6 @@
 #include "intake/CxLogFile.h"
 
+#include "model/CTimeEx.h"
 #include "model/IErrorReporter.h"
 #include "support/Utf8Path.h"
 
@@ -202,7 +203,7 @@ uint32_t CxLogFile::Tick() const
 
 long CxLogFile::Period(std::time_t t) const
 {
-    const long days = static_cast<long>((t - LocalEpoch1998()) / 86400);
+    const long days = static_cast<long>((t - LocalEpoch1998()) / kSecondsPerDay);
     return (days - 1) / std::max<int32_t>(m_nDays, 1);
 }
 

@@ -10,16 +10,9 @@
 
 namespace {
 
-constexpr int64_t kSecondsPerDay = 86400;
-
 int64_t FloorDay(int64_t seconds)
 {
     return seconds >= 0 ? seconds / kSecondsPerDay : -((-seconds + kSecondsPerDay - 1) / kSecondsPerDay);
-}
-
-CTimeEx Midnight(const CTimeEx& t)
-{
-    return CTimeEx(t.GetYear(), t.GetMonth(), t.GetDay(), 0, 0, 0);
 }
 
 void AddRow(CDayValues& day, const CInterval& row, const int32_t (&used)[8])
@@ -73,7 +66,7 @@ CDailySummary CDailySummary::Of(const CMeasure& measure)
         if (summary.m_days.empty() || summary.m_days.back().m_nDay != day) {
             summary.m_days.emplace_back();
             summary.m_days.back().m_nDay = day;
-            summary.m_days.back().m_tmDay = Midnight(row.m_tm);
+            summary.m_days.back().m_tmDay = MidnightOf(row.m_tm);
         }
         AddRow(summary.m_days.back(), row, measure.m_bChUse);
     }

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int64_t kSecondsPerDay = 86400;
 // Day numbers (days since 1899-12-30) of 0100-01-01 and of 10000-01-01.
 constexpr int64_t kFirstDay = -657434;
 constexpr int64_t kEndDay = 2958466;
@@ -319,4 +318,9 @@ void SetToHour(CTimeEx& t, int hour)
     if (!t.IsValid())
         t = CTimeEx();
     t.SetDateTime(t.GetYear(), t.GetMonth(), t.GetDay(), hour, 0, 0);
+}
+
+CTimeEx MidnightOf(const CTimeEx& t)
+{
+    return CTimeEx(t.GetYear(), t.GetMonth(), t.GetDay(), 0, 0, 0);
 }

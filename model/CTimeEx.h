@@ -3,6 +3,10 @@
 #include <ctime>
 #include <string>
 
+// Seconds in a day: the one day length of every day arithmetic (the graphs'
+// clock has no daylight saving either).
+inline constexpr int32_t kSecondsPerDay = 86400;
+
 // A span of time as a day count; the system builds spans from seconds only.
 struct CTimeSpanEx {
     static constexpr double kMaxDays = 3615897.0;
@@ -91,3 +95,5 @@ std::string FormatHms(const CTimeEx& t);
 std::string FormatStamp(const CTimeEx& t);
 std::string FormatJpYmdHm(const CTimeEx& t);
 void SetToHour(CTimeEx& t, int hour);
+// The midnight that starts t's day.
+CTimeEx MidnightOf(const CTimeEx& t);

@@ -26,10 +26,15 @@
 #include <memory>
 #include <vector>
 
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
 namespace {
+
+// A temporary file is named after its target: the target's name, this, and
+// six letters of its own.
+constexpr const char* kTempInfix = ".tmp~";
 
 [[noreturn]] void ThrowSystemError(const char* what)
 {
@@ -134,7 +139,7 @@ void RefuseReadOnly(const std::string& path)
 {
     const DWORD attributes = ::GetFileAttributesW(PathFromUtf8(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-        throw CFileException("読み取り専用のファイルのため書き込みません");
+        throw CFileException("読み取り専用のファイルです");
 }
 #endif
 
@@ -238,6 +243,36 @@ bool PermitsWriting(const struct stat& st)
     return (st.st_mode & S_IWOTH) != 0;
 }
 
+// Takes the lock of a temporary file just made, waiting while a start
+// looks at it; false when that start has removed it meanwhile. A file system
+// without locks leaves the file unlocked.
+bool LockAndCheckNamed(int fd)
+{
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR)
+            return true;
+    }
+    struct stat st {};
+    return ::fstat(fd, &st) != 0 || st.st_nlink > 0;
+}
+
+// Removes the temporary file at p when nobody holds its lock: the save that
+// made it was killed. The lock is held while the file is removed, and only
+// the file that was locked is removed.
+bool RemoveWhenUnlocked(const std::filesystem::path& p)
+{
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat locked {};
+    struct stat named {};
+    const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &locked) == 0 &&
+                         S_ISREG(locked.st_mode) && ::lstat(p.c_str(), &named) == 0 &&
+                         named.st_ino == locked.st_ino && named.st_dev == locked.st_dev && ::unlink(p.c_str()) == 0;
+    ::close(fd);
+    return removed;
+}
+
 // The file a symbolic link at path finally leads to.
 std::string ResolveLink(const std::string& path)
 {
@@ -269,7 +304,7 @@ public:
         std::mt19937 random(seed());
         std::uniform_int_distribution<size_t> letter(0, sizeof kLetters - 2);
         for (int attempt = 0; m_fd < 0; ++attempt) {
-            m_path = target + ".tmp~";
+            m_path = target + kTempInfix;
             for (int i = 0; i < 6; ++i)
                 m_path += kLetters[letter(random)];
             const errno_t failed = ::_wsopen_s(&m_fd, PathFromUtf8(m_path).c_str(),
@@ -281,11 +316,22 @@ public:
             }
         }
 #else
-        // Made for the owner alone; it gets its mode once it is whole.
-        m_path = target + ".tmp~XXXXXX";
-        m_fd = ::mkstemp(m_path.data());
-        if (m_fd < 0)
-            ThrowSystemError("create");
+        // Made for the owner alone; it gets its mode once it is whole. It is
+        // locked until it is in place or removed, so that a start that finds
+        // it unlocked knows its save was killed (RemoveLeftoverTemporaries).
+        // One that such a start took away before the lock is made anew.
+        do {
+            if (m_fd >= 0)
+                ::close(m_fd);
+            m_path = target + kTempInfix + "XXXXXX";
+            m_fd = ::mkostemp(m_path.data(), O_CLOEXEC);
+            if (m_fd < 0)
+                ThrowSystemError("create");
+        } while (!LockAndCheckNamed(m_fd));
+        // The lock stays with this second descriptor when the first is closed.
+        m_lockFd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+        if (m_lockFd < 0)
+            ThrowSystemError("dup");
 #endif
     }
     ~TempFile()
@@ -294,6 +340,10 @@ public:
             CloseFd(m_fd);
         if (!m_bRenamed)
             Remove();
+#ifndef _WIN32
+        if (m_lockFd >= 0)
+            ::close(m_lockFd);
+#endif
     }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
@@ -365,6 +415,9 @@ private:
 
     std::string m_path;
     int m_fd = -1;
+#ifndef _WIN32
+    int m_lockFd = -1;
+#endif
     bool m_bRenamed = false;
 #ifdef _WIN32
     std::chrono::milliseconds m_heldWait;
@@ -391,7 +444,9 @@ uint64_t FileSize(const CxFileHandle& file)
 ReplaceTarget TargetToReplace(const std::string& path)
 {
     ReplaceTarget target{path};
-#ifndef _WIN32
+#ifdef _WIN32
+    RefuseReadOnly(path);
+#else
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) {
         if (errno == ENOENT)
@@ -403,8 +458,12 @@ ReplaceTarget TargetToReplace(const std::string& path)
         if (::stat(target.path.c_str(), &st) != 0)
             ThrowSystemError("stat");
     }
+    // Renaming over a device, a pipe or a folder would put a plain file in its
+    // place (as root even over /dev/null).
+    if (S_ISDIR(st.st_mode))
+        throw CFileException("フォルダです");
     if (!S_ISREG(st.st_mode))
-        return target;
+        throw CFileException("通常のファイルではありません");
     if (!PermitsWriting(st))
         throw CFileException("読み取り専用のファイルです");
     target.exists = true;
@@ -434,13 +493,39 @@ void KeepModeAndOwner([[maybe_unused]] int fd, [[maybe_unused]] const ReplaceTar
 #endif
 }
 
+std::vector<std::string> RemoveLeftoverTemporaries(const std::string& path)
+{
+    std::vector<std::string> removed;
+    std::filesystem::path file = PathFromUtf8(path);
+    std::error_code ec;
+    if (std::filesystem::is_symlink(file, ec)) {
+        file = std::filesystem::canonical(file, ec);
+        if (ec)
+            return removed;  // a link to nothing has no saves beside its target
+    }
+    const std::string prefix = Utf8FromPath(file.filename()) + kTempInfix;
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = Utf8FromPath(entry.path().filename());
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix))
+            continue;
+#ifdef _WIN32
+        // A save holds its temporary file open and shared with nobody, so
+        // only a left one can be removed.
+        std::error_code removeError;
+        if (std::filesystem::remove(entry.path(), removeError))
+            removed.push_back(Utf8FromPath(entry.path()));
+#else
+        if (RemoveWhenUnlocked(entry.path()))
+            removed.push_back(Utf8FromPath(entry.path()));
+#endif
+    }
+    return removed;
+}
 
 void WriteFileAtomically(const std::string& path, const std::function<void(CArchive&)>& write,
                          std::chrono::milliseconds heldWait)
 {
-#ifdef _WIN32
-    RefuseReadOnly(path);
-#endif
     const ReplaceTarget target = TargetToReplace(path);
     TempFile temp(target.path, heldWait);
     CArchive ar([&](std::string_view bytes) { temp.Write(bytes); },

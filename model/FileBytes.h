@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class CArchive;
 class CxFileHandle;
@@ -28,13 +29,19 @@ struct ReplaceTarget {
 // words for the user, when path must not be replaced: a symbolic link to
 // nothing (that file could not be read, and a plain file would cut the link),
 // or a file made read-only (no write permission for this user; for the
-// superuser, whom the system lets write anything, no write bit at all).
+// superuser, whom the system lets write anything, no write bit at all; on
+// Windows, the read-only attribute).
 ReplaceTarget TargetToReplace(const std::string& path);
 
 // Gives the new file, open as fd, the old file's permission bits and, where
 // the system lets this process, its owner and group; a new file keeps the
 // mode it was made with. Throws CFileException when the bits cannot be set.
 void KeepModeAndOwner(int fd, const ReplaceTarget& target);
+
+// Removes the temporary files that saves of path were killed in the middle
+// of, beside the file (a symbolic link followed): those whose save no longer
+// holds them. A save that runs keeps its own. Returns the paths removed.
+std::vector<std::string> RemoveLeftoverTemporaries(const std::string& path);
 
 // Replaces the file at path by what write stores into the archive it is
 // given (ranges of other files it copies are copied by the system where it

@@ -1,7 +1,6 @@
 #include "model/HistoryTexts.h"
 
-#include <cstdio>
-
+#include "model/TextFormat.h"
 #include "model/ValueText.h"
 
 std::string HistoryTimeText(const CTimeEx& t)
@@ -9,11 +8,14 @@ std::string HistoryTimeText(const CTimeEx& t)
     return t.IsValid() ? t.Format("%Y/%m/%d %H:%M:%S") : std::string();
 }
 
-std::string FixedText(const char* format, double value)
+std::string FixedText(double value, int decimals)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
+    return FormatText("%.*f", decimals, value);
+}
+
+std::string RoundedValueText(double value)
+{
+    return IsOver(value) ? ValueText(value) : FixedText(value, 0);
 }
 
 std::vector<std::string> StatsColumns()
@@ -25,9 +27,9 @@ std::vector<std::string> StatsFields(const CTimeEx& start, const CChannelStats& 
 {
     return {HistoryTimeText(start),
             std::to_string(s.m_nCh),
-            IsOver(s.m_dMax) ? ValueText(s.m_dMax) : FixedText("%.0f", s.m_dMax),
+            RoundedValueText(s.m_dMax),
             HistoryTimeText(s.m_tmMax),
-            s.HasMean() ? FixedText("%.2f", s.Mean()) : std::string(),
+            s.HasMean() ? FixedText(s.Mean(), 2) : std::string(),
             std::to_string(s.m_nOver),
             std::to_string(s.m_nOutages),
             std::to_string(s.m_nTriggers)};

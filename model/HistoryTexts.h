@@ -13,8 +13,10 @@
 
 // "YYYY/MM/DD HH:MM:SS"; empty for an invalid time.
 std::string HistoryTimeText(const CTimeEx& t);
-// A number with printf's format ("%.2f").
-std::string FixedText(const char* format, double value);
+// A number with that many decimals.
+std::string FixedText(double value, int decimals);
+// A value rounded to the whole mA, or "OVER" where it reads so.
+std::string RoundedValueText(double value);
 
 // The column captions: 開始日時, CH, 最大値, 最大値の日時, 平均値, OVER, 停電, トリガー.
 std::vector<std::string> StatsColumns();

@@ -6,6 +6,7 @@
 #include "print/CIntvalSheetPage.h"
 #include "print/CSheetPageParts.h"
 #include "print/CTriggerSheetPage.h"
+#include "print/PrintRect.h"
 #include "store/CKVZViewDoc.h"
 #include "store/KVZHints.h"
 #include "support/XGDI.h"
@@ -55,8 +56,7 @@ void CKVZViewView::DrawPage(CxDC& dc, const CxRect& printable, int page)
     const CKVZViewDoc& doc = GetDocument();
     XGDI::CDrawStrColor colours(dc, Qt::black, Qt::white);
     XGDI::CDrawPen pen(dc, Qt::black, 1);
-    m_rcPrint = {printable.left + doc.m_nMarginLeft, printable.top - doc.m_nMarginTop,
-                 printable.right - doc.m_nMarginRight - 5, printable.bottom + doc.m_nMarginBottom + 5};
+    m_rcPrint = PrintRectWithin(printable, doc);
     m_nCurPage = page;
     if (!std::exchange(m_bRectSent, true))
         GetDocument().UpdateAllViews(this, KVZHint::kPrintRect, &m_rcPrint);

@@ -55,13 +55,18 @@ CPageOutput::CPageOutput(QPrinter& printer, QWidget* window, LogLine log)
 {
 }
 
+void CPageOutput::Log(const std::string& message) const
+{
+    if (!m_log)
+        return;
+    std::string line = message;
+    std::replace(line.begin(), line.end(), '\n', ' ');  // one log line per entry
+    m_log("印刷: " + line);
+}
+
 void CPageOutput::Fail(const std::string& message)
 {
-    if (m_log) {
-        std::string line = message;
-        std::replace(line.begin(), line.end(), '\n', ' ');  // one log line per entry
-        m_log("印刷: " + line);
-    }
+    Log(message);
     MessageBoxes::ShowError(m_window, QString::fromStdString(message));
 }
 
@@ -81,9 +86,10 @@ bool CPageOutput::QueueTakesJobs()
 {
     const QueueReadiness readiness = ReadQueueReadiness(m_printer.printerName().toStdString());
     m_bQueueStopped = readiness.state == QueueReadiness::State::stopped;
+    m_strQueueReason = readiness.reason;
     if (readiness.state != QueueReadiness::State::refusing)
         return true;
-    Fail(std::string(kQueueRefuses) + (readiness.reason.empty() ? "" : "\n" + readiness.reason));
+    Fail(std::string(kQueueRefuses) + "\n" + (readiness.reason.empty() ? kQueueRefusesJobs : readiness.reason));
     return false;
 }
 
@@ -91,9 +97,10 @@ void CPageOutput::SayIfHeld()
 {
     if (!m_bQueueStopped)
         return;
-    if (m_log)
-        m_log(std::string("印刷: ") + kQueueStopped);
-    MessageBoxes::ShowInformation(m_window, QString::fromUtf8(kQueueStopped));
+    const std::string message =
+        std::string(kQueueStopped) + (m_strQueueReason.empty() ? "" : "\n" + m_strQueueReason);
+    Log(message);
+    MessageBoxes::ShowInformation(m_window, QString::fromStdString(message));
 }
 
 bool CPageOutput::ReadyPrinter()
@@ -124,8 +131,8 @@ void CPageOutput::Print(IPageSource& source, int first, int last, int copies)
         Fail(error);
     else if (outcome == PageJob::Outcome::Done)
         SayIfHeld();
-    else if (m_log)
-        m_log("印刷: 中止しました。" + error);
+    else
+        Log("中止しました。" + error);
 }
 
 // Pages are drawn only when shown. Without a printer the preview shows the

@@ -20,6 +20,8 @@ public:
     using LogLine = std::function<void(const std::string&)>;
     static constexpr const char* kNoPrinter = "プリンタが見つかりません。";
     static constexpr const char* kQueueRefuses = PageJob::kPrintFailed;
+    // After kQueueRefuses where the queue gives no reason of its own.
+    static constexpr const char* kQueueRefusesJobs = "プリンタが印刷を受け付けていません。";
     static constexpr const char* kQueueStopped = "プリンタが停止しています。印刷は待機中です。";
     static constexpr const char* kPdfTitle = "PDFに出力";
     static constexpr const char* kPdfFilter = "PDF (*.pdf)";
@@ -51,6 +53,8 @@ public:
 
 private:
     bool FindPrinter();
+    // One line in the log, "印刷: " before it.
+    void Log(const std::string& message) const;
     void Fail(const std::string& message);
     bool QueueTakesJobs();
     void SayIfHeld();
@@ -58,6 +62,7 @@ private:
     QPrinter& m_printer;
     QWidget* m_window;
     LogLine m_log;
-    // The queue is stopped: it takes the job and holds it.
+    // The queue is stopped: it takes the job and holds it (and why, when it says).
     bool m_bQueueStopped = false;
+    std::string m_strQueueReason;
 };

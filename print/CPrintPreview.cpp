@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -22,6 +23,7 @@ public:
     {
         setMinimumSize(300, 400);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        setFocusPolicy(Qt::StrongFocus);
     }
 
     const QImage& Image()
@@ -109,6 +111,12 @@ CPrintPreview::CPrintPreview(int pages, QSizeF paper, PageDrawer draw, Reprint r
     connect(m_spPage, &QSpinBox::valueChanged, this, [this](int page) { ShowPage(page); });
     connect(m_btnPrint, &QPushButton::clicked, this, &CPrintPreview::OnPrint);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    // The page keys turn the pages from the page-number box too, where
+    // typing a number still works.
+    m_spPage->installEventFilter(this);
+    for (QLineEdit* edit : m_spPage->findChildren<QLineEdit*>())
+        edit->installEventFilter(this);
+    m_view->setFocus();
     UpdateControls();
 }
 
@@ -137,37 +145,53 @@ void CPrintPreview::UpdateControls()
     m_btnLast->setEnabled(m_nPage < m_nPages);
 }
 
-void CPrintPreview::keyPressEvent(QKeyEvent* event)
+bool CPrintPreview::TurnPage(int key, bool sideways)
 {
-    switch (event->key()) {
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (!sideways)
+            return false;
+        ShowPage(m_nPage + (key == Qt::Key_Left ? -1 : 1));
+        return true;
     case Qt::Key_PageUp:
     case Qt::Key_Up:
-    case Qt::Key_Left:
         ShowPage(m_nPage - 1);
-        break;
+        return true;
     case Qt::Key_PageDown:
     case Qt::Key_Down:
-    case Qt::Key_Right:
         ShowPage(m_nPage + 1);
-        break;
+        return true;
     case Qt::Key_Home:
         ShowPage(1);
-        break;
+        return true;
     case Qt::Key_End:
         ShowPage(m_nPages);
-        break;
+        return true;
     default:
-        QDialog::keyPressEvent(event);
-        return;
+        return false;
     }
-    event->accept();
 }
 
+void CPrintPreview::keyPressEvent(QKeyEvent* event)
+{
+    if (TurnPage(event->key(), true))
+        event->accept();
+    else
+        QDialog::keyPressEvent(event);
+}
+
+bool CPrintPreview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && TurnPage(static_cast<QKeyEvent*>(event)->key(), false))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+// A notch away from the user goes back a page.
 void CPrintPreview::wheelEvent(QWheelEvent* event)
 {
-    const int amount = event->angleDelta().y();
-    if (amount != 0)
-        ShowPage(m_nPage + (amount > 0 ? -1 : 1));
+    ShowPage(m_nPage - m_notches.Add(event->angleDelta().y()));
     event->accept();
 }
 

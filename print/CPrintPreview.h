@@ -3,6 +3,8 @@
 #include <QImage>
 #include <functional>
 
+#include "support/CxWheelNotches.h"
+
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -33,17 +35,22 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class CPageView;
     void OnPrint();
     void UpdateControls();
+    // A page key turns the page (true); the arrows left and right only when
+    // they are not moving a cursor through the page number.
+    bool TurnPage(int key, bool sideways);
 
     int m_nPages;
     int m_nPage = 1;
     QSizeF m_paper;
     PageDrawer m_draw;
     Reprint m_reprint;
+    CxWheelNotches m_notches;
     CPageView* m_view;
     QSpinBox* m_spPage;
     QLabel* m_stCount;

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -16,6 +17,13 @@ struct IppDeleter {
 using IppPtr = std::unique_ptr<ipp_t, IppDeleter>;
 
 constexpr const char* kAttributes[] = {"printer-is-accepting-jobs", "printer-state", "printer-state-message"};
+
+// What the scheduler says of a queue stopped or refusing jobs without a
+// reason given: its own English words, no reason of the printer's.
+bool IsStockMessage(std::string_view text)
+{
+    return text == "Rejecting Jobs." || text == "Rejecting Jobs" || text == "Paused" || text == "Reason Unknown";
+}
 
 IppPtr AskQueue(const std::string& queue)
 {
@@ -42,7 +50,7 @@ QueueReadiness ReadQueueReadiness(const std::string& queue)
     if (!answer)
         return readiness;
     ipp_attribute_t* message = ippFindAttribute(answer.get(), "printer-state-message", IPP_TAG_TEXT);
-    if (const char* text = message ? ippGetString(message, 0, nullptr) : nullptr)
+    if (const char* text = message ? ippGetString(message, 0, nullptr) : nullptr; text && !IsStockMessage(text))
         readiness.reason = text;
     ipp_attribute_t* accepting = ippFindAttribute(answer.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
     ipp_attribute_t* state = ippFindAttribute(answer.get(), "printer-state", IPP_TAG_ENUM);

@@ -8,7 +8,7 @@
 struct QueueReadiness {
     enum class State { ready, stopped, refusing };
     State state = State::ready;
-    std::string reason;  // the queue's own message, when it gives one
+    std::string reason;  // the queue's own message, when it gives one (not the print system's stock words)
 };
 
 // The readiness of the named queue. Where the print system cannot be asked

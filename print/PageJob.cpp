@@ -20,7 +20,13 @@ namespace PageJob {
 
 bool Prepare(IPageSource& source, const QPaintDevice& device, std::string* error)
 {
-    return source.PreparePages(CxPageDC::PageRectOf(device), error);
+    if (!source.PreparePages(CxPageDC::PageRectOf(device), error))
+        return false;
+    if (source.PageCount() >= 1)
+        return true;
+    if (error)
+        *error = kNoPages;
+    return false;
 }
 
 namespace {

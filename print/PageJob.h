@@ -19,6 +19,7 @@ namespace PageJob {
 inline constexpr const char* kPrintFailed = "印刷できませんでした。";
 // A cancelled printer job whose printer could not take back its pages.
 inline constexpr const char* kPagesKeptOnCancel = "中止までに描いたページは印刷されます。";
+inline constexpr const char* kNoPages = "印刷するページがありません。";
 
 // How a job ended: all its pages produced, cancelled (by the progress or
 // before the first page), or failed (message in *error).
@@ -32,7 +33,8 @@ struct Hooks {
     std::function<bool(int done, int total)> progress;
 };
 
-// The source laid out for a device's printable area, the device left unopened.
+// The source laid out for a device's printable area, the device left
+// unopened; false (message in *error) when it refuses or has no page.
 bool Prepare(IPageSource& source, const QPaintDevice& device, std::string* error);
 
 // Pages first .. last (0: to the end) of the source on the device.

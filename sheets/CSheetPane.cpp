@@ -2,17 +2,13 @@
 
 #include "sheets/CSheetList.h"
 #include "sheets/CSheetModel.h"
+#include "sheets/CsvExport.h"
 #include "sheets/CxListCtrl.h"
 #include "store/CKVZViewDoc.h"
 #include "store/KVZHints.h"
 #include "sheets/SheetFonts.h"
-#include "support/CFileFolders.h"
-#include "support/CxWorkProgress.h"
-#include "support/MessageBoxes.h"
 
 #include <QApplication>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -174,34 +170,9 @@ void CSheetPane::ExportCsv()
             proposed = name + QStringLiteral(".csv");
     }
     CsvEncoding encoding = CsvEncoding::cp932;
-    const QString path = AskCsvPath(this, proposed, encoding);
+    const QString path = CsvExport::AskPath(this, proposed, encoding);
     if (!path.isEmpty())
         ExportCsvTo(*list, path, encoding);
-}
-
-QString CSheetPane::AskCsvPath(QWidget* parent, const QString& proposed, CsvEncoding& encoding)
-{
-    const QString cp932 = QString::fromUtf8(kCsvFilterCp932);
-    QString filter = cp932;
-    CFileFolders& folders = CFileFolders::Shared();
-    const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("CSVファイルに出力"),
-                                                      folders.StartPath(CFileFolders::kCsv, proposed),
-                                                      cp932 + QStringLiteral(";;") + QString::fromUtf8(kCsvFilterUtf8),
-                                                      &filter);
-    folders.Remember(CFileFolders::kCsv, path);
-    if (path.isEmpty())
-        return path;
-    encoding = filter == cp932 ? CsvEncoding::cp932 : CsvEncoding::utf8;
-    return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".csv") : path;
-}
-
-bool CSheetPane::TellCsvOutcome(QWidget* parent, CsvOutcome outcome, const std::string& message)
-{
-    if (outcome == CsvOutcome::written)
-        return true;
-    if (outcome != CsvOutcome::cancelled)
-        MessageBoxes::ShowError(parent, QString::fromStdString(message));
-    return false;
 }
 
 bool CSheetPane::ExportCsvTo(const CxListCtrl& list, const QString& path, CsvEncoding encoding)
@@ -209,12 +180,9 @@ bool CSheetPane::ExportCsvTo(const CxListCtrl& list, const QString& path, CsvEnc
     const CSheetModel* model = list.SheetModel();
     if (!model)
         return false;
-    // A million rows take seconds: the window keeps repainting and 中止 leaves
-    // no file behind (an old one as it was).
-    CxWorkProgress progress(this, QString::fromUtf8(kCsvProgressText), QStringLiteral("件"),
-                            model->List().RecordCount(model->Measure()));
-    std::string message;
-    const CsvOutcome outcome = SaveSheetCsv(path.toStdString(), model->List(), model->Measure(), encoding, message,
-                                            [&progress](int done, int) { return progress.Step(done); });
-    return TellCsvOutcome(this, outcome, message);
+    return CsvExport::Run(this, model->List().RecordCount(model->Measure()),
+                          [&](std::string& message, const CsvProgress& progress) {
+                              return SaveSheetCsv(path.toStdString(), model->List(), model->Measure(), encoding,
+                                                  message, progress);
+                          });
 }

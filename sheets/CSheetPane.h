@@ -39,9 +39,6 @@ public:
     };
 
     static constexpr const char* kExportCommandText = "CSVファイルに出力(&C)...";
-    static constexpr const char* kCsvFilterCp932 = "CSV (Shift_JIS) (*.csv)";
-    static constexpr const char* kCsvFilterUtf8 = "CSV (UTF-8) (*.csv)";
-    static constexpr const char* kCsvProgressText = "CSVファイルに出力中...";
 
     void OnInitialUpdate() override;
     virtual void RefreshSheet() = 0;
@@ -57,11 +54,6 @@ public:
     void ExportCsv();
     // Writes the list's CSV to path; false after telling the user why.
     bool ExportCsvTo(const CxListCtrl& list, const QString& path, CsvEncoding encoding);
-    // The save dialog of every CSV export (the remembered CSV folder, the two
-    // encodings); the chosen path with ".csv" when it has no suffix, or empty.
-    static QString AskCsvPath(QWidget* parent, const QString& proposed, CsvEncoding& encoding);
-    // A write that neither succeeded nor was cancelled says why; true when written.
-    static bool TellCsvOutcome(QWidget* parent, CsvOutcome outcome, const std::string& message);
 
 protected:
     CSheetPane(CKVZViewDoc& doc, std::span<const FormControl> controls, QSize designSize, QWidget* parent);

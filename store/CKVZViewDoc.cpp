@@ -1,5 +1,6 @@
 #include "store/CKVZViewDoc.h"
 
+#include "model/FileBytes.h"
 #include "model/IErrorReporter.h"
 #include "store/CStoreFile.h"
 #include "store/CStoreSource.h"
@@ -19,7 +20,7 @@ std::string FileNameOf(const std::string& path)
 
 }  // namespace
 
-CKVZViewDoc::CKVZViewDoc(std::string dataDir) : m_strDataDir(std::move(dataDir))
+CKVZViewDoc::CKVZViewDoc(std::string dataDir, ILogSink* log) : m_strDataDir(std::move(dataDir)), m_pLog(log)
 {
     ClearShownMeasure();
 }
@@ -60,13 +61,38 @@ std::string CKVZViewDoc::StorePath() const
 bool CKVZViewDoc::OpenStore()
 {
     const std::string path = StorePath();
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(PathFromUtf8(path), error))
-        static_cast<void>(SaveStore());  // a failure was reported; the load below says the rest
-    if (!OnOpenDocument(path))
+    RemoveLeftoverSaves();
+    // Read into a copy: a file that fails to load leaves the store as it was.
+    CStoreData loaded;
+    CStoreFile::ReadResult read;
+    const CStoreFile::LoadResult result = CStoreFile::Open(path, loaded, &read, m_loadProgress);
+    if (result.mayReplace) {
+        m_strSaveRefusal = CStoreFile::ReplaceRefusal(path);
+        ReportSaveRefusal();
+    } else {
+        m_strSaveRefusal = result.message;
+    }
+    if (!result)
         return false;
+    TakeLoaded(path, std::move(loaded), read);
     UpdateAllViews(nullptr, KVZHint::kRefresh);
     m_nPaneMode = 1;
+    return true;
+}
+
+void CKVZViewDoc::RemoveLeftoverSaves() const
+{
+    for (const std::string& removed : RemoveLeftoverTemporaries(StorePath())) {
+        if (m_pLog)
+            m_pLog->WriteLine("中断された保存の一時ファイルを削除しました: " + removed);
+    }
+}
+
+bool CKVZViewDoc::ReportSaveRefusal() const
+{
+    if (m_strSaveRefusal.empty())
+        return false;
+    ErrorReporter().Report(m_strSaveRefusal, IErrorReporter::Icon::Error);
     return true;
 }
 
@@ -74,7 +100,7 @@ bool CKVZViewDoc::SaveStore()
 {
     if (!IsStoreChanged())
         return true;
-    return WriteTo(StorePath());
+    return OnSaveDocument(StorePath());
 }
 
 bool CKVZViewDoc::IsStoreChanged() const
@@ -96,14 +122,18 @@ void CKVZViewDoc::OnNewDocument()
 
 bool CKVZViewDoc::OnOpenDocument(const std::string& path)
 {
-    if (!LoadInto(path))
+    CStoreData loaded;
+    CStoreFile::ReadResult read;
+    if (!CStoreFile::Load(path, loaded, &read))
         return false;
-    SetPathName(path);
+    TakeLoaded(path, std::move(loaded), read);
     return true;
 }
 
 bool CKVZViewDoc::OnSaveDocument(const std::string& path)
 {
+    if (ReportSaveRefusal())
+        return false;
     return WriteTo(path);
 }
 
@@ -129,10 +159,12 @@ void CKVZViewDoc::SetAsideWhenReplaced(const std::string& path) const
     if (!m_storeFile || m_storeFile->IsStill(path))
         return;
     const std::string copy = CStoreFile::CopyAside(path);
-    if (!copy.empty())
-        ErrorReporter().Report("データファイルがほかのプログラムによって変更されていたため、控えを残して保存します\n" +
-                                   copy,
-                               IErrorReporter::Icon::Warning);
+    if (copy.empty())
+        return;
+    const std::string text = "データファイルがほかのプログラムによって変更されていたため、控えを残して保存します\n" + copy;
+    if (m_pLog)
+        m_pLog->WriteLine(text);
+    ErrorReporter().Report(text, IErrorReporter::Icon::Warning);
 }
 
 void CKVZViewDoc::SetPathName(const std::string& path)
@@ -141,21 +173,16 @@ void CKVZViewDoc::SetPathName(const std::string& path)
     m_strTitle = FileNameOf(path);
 }
 
-bool CKVZViewDoc::LoadInto(const std::string& path)
+void CKVZViewDoc::TakeLoaded(const std::string& path, CStoreData&& loaded, const CStoreFile::ReadResult& read)
 {
-    // Read into a copy: a file that fails to load leaves the store as it was.
-    CStoreData loaded;
-    CStoreFile::ReadResult read;
-    if (!CStoreFile::Load(path, loaded, &read))
-        return false;
     static_cast<CStoreData&>(*this) = std::move(loaded);
+    SetPathName(path);
     m_stored.reset();
     if (path == StorePath()) {
         m_storeFile = read.file;
         if (!read.needsRewrite)
             m_stored = static_cast<const CStoreData&>(*this);
     }
-    return true;
 }
 
 void CKVZViewDoc::ShowMeasure(std::shared_ptr<const CMeasure> measure)

@@ -3,7 +3,9 @@
 #include "model/CMeasure.h"
 #include "model/CRecordingStats.h"
 #include "model/CTimeEx.h"
+#include "model/ILogSink.h"
 #include "store/CStoreData.h"
+#include "store/CStoreFile.h"
 #include "store/IKVZView.h"
 
 #include <cstdint>
@@ -23,8 +25,9 @@ public:
     static constexpr const char* kStoreFileName = "KVZ.DAT";
     static constexpr const char* kDefaultTitle = "無題";
 
-    // dataDir: the folder of the store file "KVZ.DAT".
-    explicit CKVZViewDoc(std::string dataDir);
+    // dataDir: the folder of the store file "KVZ.DAT"; log: where the
+    // document notes what it did to files on its own (none: nowhere).
+    explicit CKVZViewDoc(std::string dataDir, ILogSink* log = nullptr);
     ~CKVZViewDoc();
     CKVZViewDoc(const CKVZViewDoc&) = delete;
     CKVZViewDoc& operator=(const CKVZViewDoc&) = delete;
@@ -66,10 +69,20 @@ public:
     void InitialUpdateAllViews();
 
     std::string StorePath() const;
-    // Creates the store file with the current values when it is missing,
-    // then loads its index; on success the views get hint 105 and the pane
-    // mode is 1.
+    // Removes what killed saves left beside the store file, creates the
+    // store file with the defaults when nothing is there, then loads its
+    // index; on success the views get hint 105 and the pane mode is 1. A
+    // store file that could not be read whole (and has no whole copy), or
+    // that a save would not be let through (read-only), is kept as it is for
+    // the run: that is said once, and every save is refused until the next
+    // start.
     bool OpenStore();
+    // Why nothing may write the store file in this run; empty while saves may.
+    const std::string& SaveRefusal() const { return m_strSaveRefusal; }
+    // When saves are refused, reports why, as each refused save does, and
+    // answers true. Commands that end in a save ask first, so that nobody
+    // edits what cannot be saved.
+    bool ReportSaveRefusal() const;
     // Writes the store to "KVZ.DAT" (atomically) when it differs from what
     // the file holds; true when the file holds the store. A file that
     // another program replaced or changed since it was read is first copied
@@ -84,6 +97,10 @@ public:
     // Told of each measurement a save writes (done of total); set by the
     // window to show the progress of a long save.
     std::function<void(int done, int total)> m_saveProgress;
+    // Told how far OpenStore's read of the index has come (done of total
+    // bytes); false ends the start's read: OpenStore fails and nothing is
+    // written to the store file in this run. Set by the window.
+    CStoreFile::LoadProgress m_loadProgress;
 
     // The framework's new/open/save of the document file.
     void OnNewDocument();
@@ -108,11 +125,14 @@ public:
     std::shared_ptr<const CMeasure> MeasureAt(int customer, int measName, int measure) const;
 
 private:
-    bool LoadInto(const std::string& path);
+    void TakeLoaded(const std::string& path, CStoreData&& loaded, const CStoreFile::ReadResult& read);
+    void RemoveLeftoverSaves() const;
     bool WriteTo(const std::string& path);
     void SetAsideWhenReplaced(const std::string& path) const;
 
     std::string m_strDataDir;
+    ILogSink* m_pLog;
+    std::string m_strSaveRefusal;
     std::string m_strPathName;
     std::string m_strTitle = kDefaultTitle;
     bool m_bModified = false;

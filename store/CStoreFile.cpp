@@ -8,6 +8,8 @@
 #include "store/CStoreSource.h"
 #include "support/Utf8Path.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <vector>
@@ -37,6 +39,33 @@ void SerializeColour(CArchive& ar, uint32_t& v)
 void Report(const std::string& text)
 {
     ErrorReporter().Report(text, IErrorReporter::Icon::Error);
+}
+
+// The size of the file at path, or -1 when it cannot be told.
+std::intmax_t SizeOf(const std::string& path)
+{
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(PathFromUtf8(path), ec);
+    return ec ? -1 : static_cast<std::intmax_t>(size);
+}
+
+// What a save or a read of the store is refused with until the next start.
+std::string KeepMessage(const std::string& what)
+{
+    return what + "\n次に起動するまで、データファイルには何も書き込みません。";
+}
+
+// Copies the file at path to copy; what went wrong, or empty when the copy
+// is there whole (as large as the file).
+std::string CopyWhole(const std::string& path, const std::string& copy)
+{
+    std::error_code ec;
+    std::filesystem::copy_file(PathFromUtf8(path), PathFromUtf8(copy), std::filesystem::copy_options::overwrite_existing,
+                               ec);
+    const std::intmax_t size = SizeOf(path);
+    if (!ec && size >= 0 && SizeOf(copy) == size)
+        return {};
+    return "データファイルの控えを作れませんでした\n" + copy + (ec ? "\n" + ec.message() : std::string());
 }
 
 void SerializeSettings(CArchive& ar, CStoreData& data)
@@ -73,10 +102,16 @@ struct Range {
     uint64_t size;
 };
 
+// The user ended a read of the index.
+struct ReadCancelled {};
+
 // Walks the index of a store file: everything but the measurements' rows.
 class IndexReader {
 public:
-    IndexReader(const std::shared_ptr<CStoreSource>& file, CArchive& ar) : m_file(file), m_ar(ar) {}
+    IndexReader(const std::shared_ptr<CStoreSource>& file, CArchive& ar, const CStoreFile::LoadProgress& progress)
+        : m_file(file), m_ar(ar), m_progress(progress)
+    {
+    }
 
     void ReadCustomers(CCustomers& customers)
     {
@@ -116,11 +151,14 @@ private:
             // A start filed twice keeps the later measurement.
             measures.PutHolder(
                 TTSharedSlot<CMeasure>(std::make_shared<CStoredMeasure>(m_file, range.offset, range.size, header)));
+            if (m_progress && !m_progress(m_ar.Position(), m_file->Size()))
+                throw ReadCancelled();
         }
     }
 
     std::shared_ptr<CStoreSource> m_file;
     CArchive& m_ar;
+    const CStoreFile::LoadProgress& m_progress;
     std::vector<Range> m_ranges;
 };
 
@@ -205,7 +243,8 @@ CStoreFile::ReadResult Failed(CStoreFile::Failure failure, std::string descripti
     return result;
 }
 
-CStoreFile::ReadResult ReadIndex(const std::shared_ptr<CStoreSource>& file, CStoreData& data)
+CStoreFile::ReadResult ReadIndex(const std::shared_ptr<CStoreSource>& file, CStoreData& data,
+                                 const CStoreFile::LoadProgress& progress = {})
 {
     using Failure = CStoreFile::Failure;
     try {
@@ -218,12 +257,14 @@ CStoreFile::ReadResult ReadIndex(const std::shared_ptr<CStoreSource>& file, CSto
             return Failed(Failure::version, "version " + std::to_string(ar->GetVersion()));
         file->SetVersion(ar->GetVersion());
         SerializeSettings(*ar, data);
-        IndexReader index(file, *ar);
+        IndexReader index(file, *ar, progress);
         index.ReadCustomers(data.m_customers);
         CStoreFile::ReadResult result;
         result.file = file;
         result.needsRewrite = !InWriterForm(*file, index.Ranges(), data);
         return result;
+    } catch (const ReadCancelled&) {
+        return Failed(Failure::cancelled, "中止");
     } catch (const std::bad_alloc&) {
         return Failed(Failure::damaged, "メモリ不足");
     } catch (const CFileException& e) {
@@ -268,13 +309,14 @@ CStoreFile::ReadResult CStoreFile::ReadStore(std::string bytes, CStoreData& data
     return ReadIndex(CStoreSource::OfBytes(std::move(bytes)), data);
 }
 
-CStoreFile::ReadResult CStoreFile::ReadStoreFile(const std::string& path, CStoreData& data)
+CStoreFile::ReadResult CStoreFile::ReadStoreFile(const std::string& path, CStoreData& data,
+                                                 const LoadProgress& progress)
 {
     std::string reason;
     const std::shared_ptr<CStoreSource> file = CStoreSource::Open(path, reason);
     if (!file)
         return Failed(Failure::unreadable, reason);
-    return ReadIndex(file, data);
+    return ReadIndex(file, data, progress);
 }
 
 std::string CStoreFile::FailureMessage(const ReadResult& result, const std::string& path)
@@ -300,24 +342,46 @@ std::string CStoreFile::CopyAside(const std::string& path)
     if (!std::filesystem::is_regular_file(PathFromUtf8(path), ec))
         return {};
     const std::string copy = DamagedCopyName(path, std::time(nullptr));
-    std::filesystem::copy_file(PathFromUtf8(path), PathFromUtf8(copy), std::filesystem::copy_options::overwrite_existing,
-                               ec);
-    if (!ec)
+    const std::string failure = CopyWhole(path, copy);
+    if (failure.empty())
         return copy;
-    Report("データファイルの控えを作れませんでした\n" + copy + "\n" + ec.message());
+    Report(failure);
     return {};
 }
 
-bool CStoreFile::Load(const std::string& path, CStoreData& data, ReadResult* result)
+CStoreFile::LoadResult CStoreFile::Load(const std::string& path, CStoreData& data, ReadResult* result,
+                                        const LoadProgress& progress)
 {
-    const ReadResult read = ReadStoreFile(path, data);
+    const ReadResult read = ReadStoreFile(path, data, progress);
     if (result)
         *result = read;
     if (read.ok())
-        return true;
-    CopyAside(path);
-    Report(FailureMessage(read, path));
-    return false;
+        return {true, true, {}};
+    if (read.failure == Failure::cancelled)
+        return {false, false, KeepMessage("データファイルの読み込みを中止しました\n" + path)};
+    std::string copyFailure;
+    if (read.failure != Failure::unreadable) {
+        const std::string copy = DamagedCopyName(path, std::time(nullptr));
+        copyFailure = CopyWhole(path, copy);
+        if (copyFailure.empty()) {
+            const std::string message = FailureMessage(read, path) + "\n読み込む前のファイルを控えとして残しました\n" + copy;
+            Report(message);
+            return {false, true, message};
+        }
+    }
+    const std::string message = KeepMessage(FailureMessage(read, path) + (copyFailure.empty() ? "" : "\n" + copyFailure));
+    Report(message);
+    return {false, false, message};
+}
+
+std::string CStoreFile::ReplaceRefusal(const std::string& path)
+{
+    try {
+        static_cast<void>(TargetToReplace(path));
+        return {};
+    } catch (const CFileException& e) {
+        return KeepMessage("データファイルに書き込めません\n" + path + "\n" + e.what());
+    }
 }
 
 bool CStoreFile::Read(const std::string& path, CStoreData& data)
@@ -379,11 +443,13 @@ bool CStoreFile::Save(const std::string& path, const CStoreData& data, ReadResul
     return true;
 }
 
-bool CStoreFile::Open(const std::string& path, CStoreData& data, ReadResult* result)
+CStoreFile::LoadResult CStoreFile::Open(const std::string& path, CStoreData& data, ReadResult* result,
+                                        const LoadProgress& progress)
 {
+    // A link that leads nowhere is a store that cannot be read, not a missing one.
     std::error_code ec;
-    const auto status = std::filesystem::status(PathFromUtf8(path), ec);
+    const auto status = std::filesystem::symlink_status(PathFromUtf8(path), ec);
     if (!std::filesystem::exists(status) || std::filesystem::is_directory(status))
         static_cast<void>(Save(path, data));  // a failure was reported; the load below says the rest
-    return Load(path, data, result);
+    return Load(path, data, result, progress);
 }

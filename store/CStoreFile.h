@@ -25,7 +25,7 @@ public:
     static constexpr const char* kSignature = "df5gf1sdf_kvzview_20130831-v1";
 
     // Why bytes could not be read as a store.
-    enum class Failure { none, unreadable, signature, version, damaged };
+    enum class Failure { none, unreadable, signature, version, damaged, cancelled };
     struct ReadResult {
         Failure failure = Failure::none;
         std::string description;  // what went wrong, for the user
@@ -41,6 +41,9 @@ public:
     // Told of a save's start (0), each measurement written and its end
     // (total, also after a failure): done of total.
     using SaveProgress = std::function<void(int done, int total)>;
+    // Told how far a read of the index has come (done of total bytes);
+    // false ends the read, which then fails as cancelled.
+    using LoadProgress = std::function<bool(uint64_t done, uint64_t total)>;
 
     // The whole store in the store file's byte form.
     static void WriteStore(CArchive& ar, const CStoreData& data);
@@ -50,16 +53,32 @@ public:
     // it. Nothing is reported; the result says what happened.
     static ReadResult ReadStore(std::string bytes, CStoreData& data);
     // The same for the file at path, which stays open for data's measurements.
-    static ReadResult ReadStoreFile(const std::string& path, CStoreData& data);
+    static ReadResult ReadStoreFile(const std::string& path, CStoreData& data, const LoadProgress& progress = {});
 
     // The message for the user about a failed read of the store at path.
     static std::string FailureMessage(const ReadResult& result, const std::string& path);
 
-    // Loads the store file at path into data. On any failure the file is
-    // first copied aside (DamagedCopyName) so that nothing a repair could
-    // recover is lost when the store is saved again, then the failure is
-    // reported through ErrorReporter(). True when the whole index was read.
-    static bool Load(const std::string& path, CStoreData& data, ReadResult* result = nullptr);
+    // How a load of the store file ended.
+    struct LoadResult {
+        bool loaded = false;     // the whole index was read
+        bool mayReplace = true;  // false: nothing may write over the file in this run
+        std::string message;     // what was reported; empty when loaded
+        explicit operator bool() const { return loaded; }
+    };
+    // Loads the store file at path into data (its index; the file stays
+    // open for the measurements). A file that was read but is damaged is
+    // first copied aside (DamagedCopyName) and the copy checked by its size,
+    // so that a later save loses nothing a repair could recover. A file that
+    // could not be opened or read, or whose copy failed, must not be
+    // replaced at all. One message reports what happened. result, when
+    // given, gets the read as ReadStoreFile gives it. A read the user ended
+    // (progress) is neither reported nor copied, and the file is not replaced.
+    static LoadResult Load(const std::string& path, CStoreData& data, ReadResult* result = nullptr,
+                           const LoadProgress& progress = {});
+    // The message that the store file at path must not be replaced because a
+    // save would not be let through (a read-only file, a link to nothing);
+    // empty when a save may replace it.
+    static std::string ReplaceRefusal(const std::string& path);
     // Reads a store file the user hands over to take data from: a failure
     // is reported, nothing is copied; true when the whole index was read.
     static bool Read(const std::string& path, CStoreData& data);
@@ -72,11 +91,12 @@ public:
                                    const SaveProgress& progress = {});
     // When nothing, or a folder, is at path, first saves data there; then
     // loads path.
-    static bool Open(const std::string& path, CStoreData& data, ReadResult* result = nullptr);
+    static LoadResult Open(const std::string& path, CStoreData& data, ReadResult* result = nullptr,
+                           const LoadProgress& progress = {});
 
     // "%s_%s": the path and the local time as "%Y%m%d%H%M%S".
     static std::string DamagedCopyName(const std::string& path, std::time_t now);
-    // Copies the file at path to DamagedCopyName; the copy's name, or empty
-    // when there was nothing to copy or the copy failed (reported).
+    // Copies the file at path whole to DamagedCopyName; the copy's name, or
+    // empty when there was nothing to copy or the copy failed (reported).
     static std::string CopyAside(const std::string& path);
 };

@@ -24,22 +24,30 @@ namespace {
 // meanwhile, and our own save must still be able to put a new file in its
 // place: on Windows that takes a handle shared for deletion, which the C
 // runtime's open does not give; elsewhere a rename never minds open handles.
-bool OpenToKeep(const std::string& path, CxFileHandle& file)
+// The errno of a failure, 0 when open.
+int OpenToKeep(const std::string& path, CxFileHandle& file)
 {
 #ifdef _WIN32
     const HANDLE handle = ::CreateFileW(PathFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return ENOENT;
+        return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ? EACCES : EIO;
+    }
     const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
     if (fd < 0) {
         ::CloseHandle(handle);
-        return false;
+        return EMFILE;
     }
     file.Attach(fd);
-    return true;
+    return 0;
 #else
-    return OpenFileRetry(path, file, O_RDONLY, ShareMode::denyWrite, std::chrono::milliseconds(0)) == 0;
+    const int opened = OpenFileRetry(path, file, O_RDONLY, ShareMode::denyWrite, std::chrono::milliseconds(0));
+    if (opened == 0)
+        return 0;
+    return opened == -3 ? errno : ENOENT;  // -1, -2: the folder or the file is missing
 #endif
 }
 
@@ -49,8 +57,8 @@ std::shared_ptr<CStoreSource> CStoreSource::Open(const std::string& path, std::s
 {
     auto source = std::make_shared<CStoreSource>();
     source->m_strPath = path;
-    if (!OpenToKeep(path, source->m_file)) {
-        reason = "ファイルを開くことが出来ません";
+    if (const int error = OpenToKeep(path, source->m_file)) {
+        reason = std::string("ファイルを開くことが出来ません: ") + std::strerror(error);
         return nullptr;
     }
     try {

@@ -2,6 +2,7 @@
 
 #include "model/DAT_measure.h"
 #include "store/CStoreFile.h"
+#include "support/Utf8Path.h"
 
 #include <fstream>
 #include <string_view>
@@ -19,7 +20,7 @@ bool StartsWithSignature(std::string_view head, std::string_view signature)
 
 StoreFileKind KindOfFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(PathFromUtf8(path), std::ios::binary);
     if (!file)
         return StoreFileKind::unreadable;
     char bytes[64] = {};

@@ -63,6 +63,19 @@ bool CheckInput(const std::string& command, const std::string& path, std::ostrea
     return reason.empty();
 }
 
+bool CheckOutput(const std::string& command, const std::string& path, std::ostream& err)
+{
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(PathFromUtf8(path), ec);
+    if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status))
+        return true;
+    const std::string reason = std::filesystem::is_directory(status)
+                                   ? std::make_error_code(std::errc::is_a_directory).message()
+                                   : "not a regular file";
+    err << FileFailureText(command, "write", path, reason) << '\n';
+    return false;
+}
+
 FileFailureReporter::FileFailureReporter(std::ostream& err, std::string command, std::string verb, std::string path)
     : m_err(err),
       m_command(std::move(command)),

@@ -24,6 +24,11 @@ std::string ReportedReason(const std::string& report, const std::string& path);
 // FileFailureText with the system's reason goes to err.
 bool CheckInput(const std::string& command, const std::string& path, std::ostream& err);
 
+// Whether path may take a command's output file: a missing file, or a
+// regular one (also through a link). A device, a pipe or a folder would be
+// replaced by a plain file; it is refused with its FileFailureText on err.
+bool CheckOutput(const std::string& command, const std::string& path, std::ostream& err);
+
 // While it lives, what the model reports about the file at path goes to err
 // as the command's FileFailureText with the verb (read or write).
 class FileFailureReporter : public IErrorReporter {

@@ -55,7 +55,7 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
         return exitUsage;
     const std::string& inPath = split.positional[0];
     const std::string& outPath = split.positional[1];
-    if (!ReadRecordSession("convert", inPath, true, session, err))
+    if (!CheckOutput("convert", outPath, err) || !ReadRecordSession("convert", inPath, true, session, err))
         return exitDataError;
     if (!session.error.empty()) {
         err << "kvztool convert: " << session.error << '\n';

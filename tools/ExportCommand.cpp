@@ -24,7 +24,8 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return exitUsage;
     }
     CStoreData store;
-    if (!ReadToolStore("export", split.positional[0], false, store, err))
+    if (!CheckOutput("export", split.positional[1], err) ||
+        !ReadToolStore("export", split.positional[0], false, store, err))
         return exitDataError;
     int found = 0;
     const int customerPos = store.m_customers.Find(split.Option("--customer"), &found);

@@ -197,8 +197,8 @@ int RunTrend(const std::vector<std::string>& args, std::ostream& out, std::ostre
     csv.Line(Header(kTrendColumns));
     for (const CDayValues& d : days) {
         if (d.Has(ch))
-            csv.Line({d.m_tmDay.Format("%Y/%m/%d"), FixedText("%.2f", d.m_dMin[ch]), FixedText("%.2f", d.m_dMax[ch]),
-                      d.HasMean(ch) ? FixedText("%.2f", d.Mean(ch)) : std::string()});
+            csv.Line({d.m_tmDay.Format("%Y/%m/%d"), FixedText(d.m_dMin[ch], 2), FixedText(d.m_dMax[ch], 2),
+                      d.HasMean(ch) ? FixedText(d.Mean(ch), 2) : std::string()});
     }
     return exitOk;
 }

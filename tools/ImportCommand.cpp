@@ -6,6 +6,7 @@
 #include "model/DAT_measure.h"
 #include "store/CStoreFile.h"
 #include "store/ImportName.h"
+#include "support/Utf8Path.h"
 #include "tools/Command.h"
 #include "tools/CommandArgs.h"
 #include "tools/CommandFiles.h"
@@ -32,7 +33,7 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err << "kvztool import: the customer name holds characters code page 932 cannot represent\n";
         return exitUsage;
     }
-    if (!CheckInput("import", dataPath, err))
+    if (!CheckInput("import", dataPath, err) || !CheckOutput("import", storePath, err))
         return exitDataError;
     CStoreData store;
     if (!ReadToolStore("import", storePath, true, store, err))

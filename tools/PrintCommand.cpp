@@ -136,6 +136,13 @@ std::unique_ptr<QApplication> EnsureApplication()
         return nullptr;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef _WIN32
+    // Offscreen, Qt on Windows takes its fonts from the files of one folder,
+    // not from the system: without the system's Fonts folder every text of
+    // the pages would be missing.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR"))
+        qputenv("QT_QPA_FONTDIR", (qEnvironmentVariable("WINDIR") + QStringLiteral("\\Fonts")).toLocal8Bit());
+#endif
     static int argc = 1;
     static char name[] = "kvztool";
     static char* argv[] = {name, nullptr};
@@ -164,6 +171,8 @@ int RunPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << kUsage;
         return exitUsage;
     }
+    if (!CheckOutput("print", options.output, err))
+        return exitDataError;
     MeasureChoice choice;
     if (const ChoiceOutcome outcome = ChooseMeasure("print", kUsage, options.request, choice, err);
         outcome.status != exitOk)

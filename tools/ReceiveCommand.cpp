@@ -141,6 +141,8 @@ int RunReceive(const std::vector<std::string>& args, std::ostream& out, std::ost
         err << kUsage;
         return exitUsage;
     }
+    if (!CheckOutput("receive", options.outPath, err))
+        return exitDataError;
     CMeasures measures;
     if (!Receive(options, measures, err))
         return exitDataError;

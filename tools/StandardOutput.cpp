@@ -1,5 +1,6 @@
 #include "tools/StandardOutput.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <ostream>
 #include <system_error>
@@ -42,7 +43,9 @@ int StandardOutput::sync()
 void StandardOutput::WriteOut(const char* data, size_t size)
 {
     while (size > 0 && m_error == 0) {
-        const ssize_t n = ::write(m_fd, data, size);
+        // At most 1 GiB a call: Windows's write takes an unsigned int count.
+        const auto chunk = static_cast<unsigned>(std::min<size_t>(size, size_t{1} << 30));
+        const auto n = ::write(m_fd, data, chunk);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {

@@ -2,11 +2,12 @@
 #include <string>
 #include <vector>
 
+#include "support/Utf8Arguments.h"
 #include "tools/StandardOutput.h"
 
 int main(int argc, char** argv)
 {
     std::ios::sync_with_stdio(false);
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = Utf8Arguments(argc, argv);
     return RunCommandWithOutput(args, 1, std::cerr);
 }

@@ -4,7 +4,7 @@
 # in those folders and stay behind. Names are compared without case, as
 # Windows does; CMake's own runtime-dependency search does not find a mixed-case
 # name such as Qt6Core.dll from a Linux host.
-# In: KVZ_DLL_FOLDERS, KVZ_OBJDUMP.
+# In: KVZ_DLL_FOLDERS, KVZ_OBJDUMP, KVZ_STRIP (used when installing with --strip).
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.25)
 set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
@@ -39,7 +39,12 @@ while(pending)
     list(GET available_paths ${index} dll)
     file(INSTALL DESTINATION ${root} TYPE SHARED_LIBRARY FILES ${dll})
     cmake_path(GET dll FILENAME installed)
-    list(APPEND pending ${root}/${installed})
+    set(installed ${root}/${installed})
+    # MinGW's runtime comes with its debugging symbols (libstdc++: 23 MB).
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND ${KVZ_STRIP} ${installed} COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+    list(APPEND pending ${installed})
   endforeach()
 endwhile()
 cmake_policy(POP)

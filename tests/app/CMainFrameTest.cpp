@@ -563,6 +563,52 @@ TEST_F(MainFrameTest, DataTransferNeedsACustomerAndSavesWhatItFiled)
     EXPECT_EQ(reread.m_customers.GetAt(0).GetCount(), 2);
 }
 
+// A store its user made read-only loads, is said once to be kept as it is,
+// and no command writes it: the dialogs that end in a save do not open, and
+// each refusal says why. An exit with nothing changed has nothing to write
+// and says nothing; one with a change refuses as the commands do.
+TEST_F(MainFrameTest, AReadOnlyStoreIsSaidOnceAndNoCommandWritesIt)
+{
+    ASSERT_TRUE(QDir().mkpath(m_home.filePath(QStringLiteral("DATA"))));
+    const std::string store = m_home.filePath(QStringLiteral("DATA/KVZ.DAT")).toStdString();
+    CStoreData held;
+    held.m_customers.ElementAt(held.m_customers.FindOrAdd("需要家")).m_strName = "需要家";
+    ASSERT_TRUE(CStoreFile::Save(store, held));
+    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(store), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const QByteArray bytes = [&] {
+        QFile file(QString::fromStdString(store));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const QString other = ForeignStore("他社");
+
+    Start();
+    const std::string refusal = "データファイルに書き込めません\n" + store +
+                                "\n読み取り専用のファイルです\n次に起動するまで、データファイルには何も書き込みません。";
+    ASSERT_EQ(m_reporter.m_messages.size(), 1u);
+    EXPECT_EQ(m_reporter.m_messages[0].text, refusal);
+    EXPECT_EQ(Doc().m_customers.GetCount(), 1);
+
+    ModalWatch<QDialog> dialogs([](QDialog* dialog) { dialog->reject(); }, nullptr, 100);
+    bool transferred = false;
+    Frame().SetDataTransferDialog([&transferred](CCustomers&) { return transferred = true; });
+    Frame().OnDataTransfer();
+    for (const int id : {ID_CUSTOMER_INFO, ID_DATA_IMPORT, ID_SETT_ENV, ID_SET_SERIAL, ID_FILE_SAVE})
+        Frame().Action(id)->trigger();
+    Frame().OpenFile(other);
+    EXPECT_FALSE(transferred);
+    EXPECT_FALSE(dialogs.Seen());
+    EXPECT_TRUE(Doc().SaveStore());
+    EXPECT_EQ(m_reporter.m_messages.size(), 8u);
+    Doc().m_comm.m_nBaudRate = 9600;
+    Frame().close();
+    ASSERT_EQ(m_reporter.m_messages.size(), 9u);
+    for (const auto& message : m_reporter.m_messages)
+        EXPECT_EQ(message.text, refusal);
+    QFile file(QString::fromStdString(store));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+}
+
 TEST_F(MainFrameTest, TriggerSheetOrderChordsSetTheOrderWithTheirMessage)
 {
     Start();
@@ -782,6 +828,13 @@ TEST_F(MainFrameTest, DroppedStoreIsMergedOnlyWhenTheUserSaysSo)
     EXPECT_EQ(merged.ShareAt(0)->m_intervals.GetCount(), 2);
     EXPECT_EQ(merged.ShareAt(1)->m_intervals.GetCount(), 3);
     EXPECT_EQ(Frame().MeasureCombo()->count(), 2);
+
+    // The same file again adds nothing, and the message says so.
+    MessageAnswer again({QMessageBox::Yes, QMessageBox::Ok});
+    dropFile();
+    ASSERT_TRUE(WaitUntil([&] { return again.Count() == 2; }));
+    EXPECT_EQ(again.Text(1), QStringLiteral("新しいデータはありませんでした\n既にあるため取り込まなかった測定：2 件"));
+    EXPECT_EQ(Doc().m_customers.GetAt(0).GetAt(0).GetCount(), 2);
 }
 
 TEST_F(MainFrameTest, SecondStartHandsItsFileToTheRunningWindow)

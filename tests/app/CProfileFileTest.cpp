@@ -1,6 +1,8 @@
 #include "app/CProfileFile.h"
 
+#ifndef _WIN32
 #include "tests/common/ReplaceRules.h"
+#endif
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -103,6 +105,7 @@ TEST(ProfileLeadingInt, ReadsLeadingDigitsLikeThePlatform)
 
 }  // namespace
 
+#ifndef _WIN32
 TEST_F(ProfileFileTest, WritesKeepTheFileAsItsUserSetItUp)
 {
     ReplaceRules::Check(m_dir.path().toStdString(), "[a]\nb=1\n", [](const std::string& path) {
@@ -110,3 +113,4 @@ TEST_F(ProfileFileTest, WritesKeepTheFileAsItsUserSetItUp)
                                                                       QStringLiteral("2"));
     });
 }
+#endif

@@ -1,5 +1,8 @@
 // Start-up and exit rules, shown on the real viewer program in its own
-// processes (offscreen), each test with its own home folder.
+// processes, each test with its own home folder. The viewers draw offscreen;
+// on Windows they draw on the window system (under wine on a virtual X
+// display), since Windows asks a program of the window system to end
+// through its windows.
 #include "app/CProfileFile.h"
 
 #include <QDeadlineTimer>
@@ -15,6 +18,13 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <pwd.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -46,11 +56,20 @@ protected:
         }
     }
 
-    QProcess& Launch()
+    // The viewer, or (given) a program that runs it, such as one that runs
+    // it as another user.
+    QProcess& Launch(const QStringList& runner = {})
     {
         auto process = std::make_unique<QProcess>();
-        process->setProgram(kViewer);
-        process->setArguments({QStringLiteral("--home"), m_home.path()});
+#ifdef _WIN32
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("windows"));
+        process->setProcessEnvironment(environment);
+#endif
+        const QStringList viewer{kViewer, QStringLiteral("--home"), m_home.path()};
+        const QStringList command = runner + viewer;
+        process->setProgram(command.front());
+        process->setArguments(command.mid(1));
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start();
         EXPECT_TRUE(process->waitForStarted());
@@ -71,12 +90,37 @@ protected:
         return WaitFor([this] { return Value("check", "Version") == QStringLiteral("2.0.0.2"); });
     }
 
-    static int Terminate(QProcess& process, int signalNumber = SIGTERM)
+    // How a process is asked to end: as by a log-out or shutdown (SIGTERM;
+    // on Windows a close request to its windows), by Ctrl+C (SIGINT), or
+    // killed (SIGKILL, TerminateProcess).
+    enum class End { request, interrupt, kill };
+
+#ifdef _WIN32
+    // The close request is what taskkill sends, asked again until the program
+    // ends: during the start its window may be a message box, which the
+    // request closes. Ctrl+C reaches console programs only.
+    static int Terminate(QProcess& process, End how = End::request)
     {
+        EXPECT_NE(how, End::interrupt);
+        if (how == End::kill)
+            process.kill();
+        const QDeadlineTimer deadline(kTimeoutMs);
+        while (how == End::request && process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+            process.terminate();
+            process.waitForFinished(500);
+        }
+        EXPECT_TRUE(process.state() == QProcess::NotRunning || process.waitForFinished(kTimeoutMs));
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+#else
+    static int Terminate(QProcess& process, End how = End::request)
+    {
+        const int signalNumber = how == End::request ? SIGTERM : how == End::interrupt ? SIGINT : SIGKILL;
         ::kill(static_cast<pid_t>(process.processId()), signalNumber);
         EXPECT_TRUE(process.waitForFinished(kTimeoutMs));
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
+#endif
 
     QByteArray LogText() const
     {
@@ -115,16 +159,61 @@ TEST_F(StartupTest, InterruptEndsLikeANormalExit)
 {
     QProcess& viewer = Launch();
     ASSERT_TRUE(WaitUntilRunning());
-    EXPECT_EQ(Terminate(viewer, SIGINT), 0);
+    EXPECT_EQ(Terminate(viewer, End::interrupt), 0);
     EXPECT_EQ(Value("check", "RunningNum"), QStringLiteral("15685"));
     EXPECT_TRUE(QFile::exists(m_home.filePath(QStringLiteral("DATA/KVZ.DAT"))));
 }
+
+#ifdef _WIN32
+// The windows of a process that the user sees.
+std::vector<HWND> VisibleWindowsOf(const QProcess& process)
+{
+    struct Search {
+        DWORD pid;
+        std::vector<HWND> found;
+    } search{static_cast<DWORD>(process.processId()), {}};
+    ::EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            DWORD pid = 0;
+            ::GetWindowThreadProcessId(window, &pid);
+            if (pid == s->pid && ::IsWindowVisible(window))
+                s->found.push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The session ends (log-off, shutdown): Windows asks the program's windows
+// whether it may end, tells them it does and ends the process as soon as
+// they have answered. The viewer has saved its store and recorded a normal
+// end by then, as after a close.
+TEST_F(StartupTest, SessionEndSavesTheStoreBeforeTheProcessIsEnded)
+{
+    QProcess& viewer = Launch();
+    ASSERT_TRUE(WaitUntilRunning());
+    std::vector<HWND> windows;
+    ASSERT_TRUE(WaitFor([&] { return !(windows = VisibleWindowsOf(viewer)).empty(); }));
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(::SendMessageTimeoutW(windows.front(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_BLOCK,
+                                      kTimeoutMs, &answer));
+    EXPECT_EQ(answer, DWORD_PTR(TRUE));
+    ASSERT_TRUE(::SendMessageTimeoutW(windows.front(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_BLOCK,
+                                      kTimeoutMs, &answer));
+    viewer.kill();
+    viewer.waitForFinished(kTimeoutMs);
+    EXPECT_EQ(Value("check", "RunningNum"), QStringLiteral("15685"));
+    EXPECT_EQ(Value("Window", "Placement").split(QLatin1Char(',')).size(), 10);
+    EXPECT_TRUE(QFile::exists(m_home.filePath(QStringLiteral("DATA/KVZ.DAT"))));
+}
+#endif
 
 TEST_F(StartupTest, KilledRunIsReportedInTheLogByTheNextStart)
 {
     QProcess& first = Launch();
     ASSERT_TRUE(WaitUntilRunning());
-    Terminate(first, SIGKILL);
+    Terminate(first, End::kill);
     ASSERT_EQ(Value("check", "RunningNum"), QStringLiteral("0"));
     EXPECT_FALSE(LogText().contains("前回異常終了"));
 
@@ -197,6 +286,48 @@ TEST_F(StartupTest, TerminationWhileTheStartReportsADamagedStoreStillEndsCleanly
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), QByteArray("not a store at all"));
 }
+
+#ifndef _WIN32
+// As the user met it: a store of another user's (mode 600) that the viewer's
+// user cannot read. The start says so once and the exit writes nothing over
+// it; both are in the log with the path and the system's reason. Under root
+// the viewer runs as nobody (setpriv), since root reads any file.
+TEST_F(StartupTest, AStoreTheUserCannotReadIsNeverReplaced)
+{
+    const bool root = ::geteuid() == 0;
+    const QString data = m_home.filePath(QStringLiteral("DATA"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    const QString store = data + QStringLiteral("/KVZ.DAT");
+    QFile file(store);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("a store nobody but its owner may read");
+    file.close();
+    ASSERT_TRUE(QFile::setPermissions(store, root ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                  : QFileDevice::Permissions()));
+    if (root) {
+        const passwd* nobody = ::getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        for (const QString& folder : {m_home.path(), data})
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+
+    QProcess& viewer = Launch(root ? QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"),
+                                                 QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups")}
+                                   : QStringList());
+    ASSERT_TRUE(WaitFor([this] { return LogText().contains("データファイルを読み込めませんでした"); }));
+    QThread::msleep(200);
+    EXPECT_EQ(Terminate(viewer), 0);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("a store nobody but its owner may read"));
+    EXPECT_EQ(QDir(data).entryList(QDir::Files), QStringList{QStringLiteral("KVZ.DAT")});
+    const QString log = QString::fromUtf8(LogText());
+    const QString said = QStringLiteral("データファイルを読み込めませんでした / ") + store +
+                         QStringLiteral(" / ファイルを開くことが出来ません: Permission denied / "
+                                        "次に起動するまで、データファイルには何も書き込みません。");
+    EXPECT_EQ(log.count(said), 2) << log.toStdString();  // at the start, and the refused save at exit
+    EXPECT_EQ(Value("check", "RunningNum"), QStringLiteral("15685"));
+}
+#endif
 
 }  // namespace
 

@@ -3,10 +3,27 @@
 #include <QString>
 #include <QStringList>
 
+#ifdef _WIN32
+#include "tests/common/HostRelay.h"
+#endif
+
 // What poppler-utils read from a PDF file: pdfinfo's fields and the text of
-// each page as pdftotext -layout lays it out.
+// each page as pdftotext -layout lays it out. On Windows (under wine) the
+// host runs them, through the host relay.
 namespace PdfText {
 
+#ifdef _WIN32
+inline QString Run(const QString& program, const QStringList& args)
+{
+    std::string request;
+    for (const QString& part : QStringList{program} + args)
+        request += part.toStdString() + '\0';
+    const std::string answer = HostRelay().Ask('R', request);
+    if (answer.empty() || answer[0] != '0')
+        return QString();
+    return QString::fromUtf8(answer.substr(1));
+}
+#else
 inline QString Run(const QString& program, const QStringList& args)
 {
     QProcess process;
@@ -15,6 +32,7 @@ inline QString Run(const QString& program, const QStringList& args)
         return QString();
     return QString::fromUtf8(process.readAllStandardOutput());
 }
+#endif
 
 inline QString Info(const QString& pdf, const QString& field)
 {

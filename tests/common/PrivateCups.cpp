@@ -241,14 +241,23 @@ bool PrivateCups::RemoveQueue()
     return Run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), QString::fromLatin1(kQueue)});
 }
 
+// The tool given an empty reason sends none: the scheduler words its own.
+static QStringList WithReason(const QString& reason)
+{
+    QStringList arguments;
+    if (!reason.isEmpty())
+        arguments << QStringLiteral("-r") << reason;
+    return arguments << QString::fromLatin1(PrivateCups::kQueue);
+}
+
 bool PrivateCups::RejectJobs(const QString& reason)
 {
-    return Run(QStringLiteral("cupsreject"), {QStringLiteral("-r"), reason, QString::fromLatin1(kQueue)});
+    return Run(QStringLiteral("cupsreject"), WithReason(reason));
 }
 
 bool PrivateCups::StopQueue(const QString& reason)
 {
-    return Run(QStringLiteral("cupsdisable"), {QStringLiteral("-r"), reason, QString::fromLatin1(kQueue)});
+    return Run(QStringLiteral("cupsdisable"), WithReason(reason));
 }
 
 int PrivateCups::PendingJobs()

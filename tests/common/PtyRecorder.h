@@ -3,9 +3,8 @@
 // serial port (its Device()) and write the recorder's output into this one.
 //
 // POSIX: the test's own pseudo-terminal. Windows (under wine): a program
-// there cannot open one, so tests/windows/pty_relay.py, which runs the test
-// program, opens it, links a wine COM port to it and passes on what the
-// test sends (KVZ_PTY_RELAY names the relay's local port).
+// there cannot open one, so the host relay (tests/common/HostRelay.h) opens
+// it, links a wine COM port to it and passes on what the test sends.
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -15,7 +14,7 @@
 #include <thread>
 
 #ifdef _WIN32
-#include <winsock2.h>
+#include "tests/common/HostRelay.h"
 #else
 #include <pty.h>
 #include <termios.h>
@@ -63,72 +62,28 @@ public:
     void ReleaseSlave();
 
 private:
-    std::string m_device;
 #ifdef _WIN32
-    std::string Ask(char kind, const std::string& bytes, bool line) const;
-
-    SOCKET m_relay = INVALID_SOCKET;
+    HostRelay m_relay;  // before m_device, which it names
 #else
     int m_master = -1;
     int m_slave = -1;
 #endif
+    std::string m_device;
 };
 
 #ifdef _WIN32
-inline PtyRecorder::PtyRecorder()
-{
-    const char* port = std::getenv("KVZ_PTY_RELAY");
-    if (!port)
-        throw std::runtime_error("no pseudo-terminal relay: run the test program under tests/windows/pty_relay.py");
-    WSADATA wsa;
-    ::WSAStartup(MAKEWORD(2, 2), &wsa);
-    m_relay = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = ::htons(static_cast<u_short>(std::atoi(port)));
-    address.sin_addr.s_addr = ::htonl(INADDR_LOOPBACK);
-    if (::connect(m_relay, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-        throw std::runtime_error("the pseudo-terminal relay does not answer");
-    char c = 0;
-    while (::recv(m_relay, &c, 1, 0) == 1 && c != '\n')
-        m_device += c;
-}
+inline PtyRecorder::PtyRecorder() : m_device(m_relay.Ask('P')) {}
 
-inline PtyRecorder::~PtyRecorder()
-{
-    ::closesocket(m_relay);
-    ::WSACleanup();
-}
-
-// One request; its answer is a byte or a line.
-inline std::string PtyRecorder::Ask(char kind, const std::string& bytes, bool line) const
-{
-    const auto size = static_cast<uint32_t>(bytes.size());
-    const char head[5] = {kind, static_cast<char>(size >> 24), static_cast<char>(size >> 16),
-                          static_cast<char>(size >> 8), static_cast<char>(size)};
-    const std::string request = std::string(head, 5) + bytes;
-    if (::send(m_relay, request.data(), static_cast<int>(request.size()), 0) != static_cast<int>(request.size()))
-        throw std::runtime_error("pty relay: request not sent");
-    std::string answer;
-    char c = 0;
-    while (::recv(m_relay, &c, 1, 0) == 1) {
-        if (line && c == '\n')
-            return answer;
-        answer += c;
-        if (!line)
-            return answer;
-    }
-    throw std::runtime_error("pty relay: no answer");
-}
+inline PtyRecorder::~PtyRecorder() = default;
 
 inline void PtyRecorder::Send(const std::string& bytes)
 {
-    Ask('D', bytes, false);
+    m_relay.Ask('D', bytes);
 }
 
 inline LineSettings PtyRecorder::Settings() const
 {
-    std::istringstream line(Ask('S', "", true));
+    std::istringstream line(m_relay.Ask('S'));
     LineSettings s;
     line >> s.baud >> s.dataBits >> s.parityOdd >> s.parityStick >> s.twoStopBits >> s.rtsCts >> s.xonXoffOut >>
         s.xonXoffIn;
@@ -137,7 +92,7 @@ inline LineSettings PtyRecorder::Settings() const
 
 inline void PtyRecorder::Hangup()
 {
-    Ask('H', "", false);
+    m_relay.Ask('H');
 }
 
 inline void PtyRecorder::ReleaseSlave() {}

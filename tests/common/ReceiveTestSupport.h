@@ -2,6 +2,7 @@
 // Shared pieces of the receive tests: the sample recorder memory, a
 // listener that collects what a session posts, and a scratch folder.
 #include "intake/IReceiveListener.h"
+#include "support/Utf8Path.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -49,11 +50,12 @@ public:
 
     std::string File(const std::string& name, const std::string& content) const
     {
-        const auto path = m_path / name;
-        std::ofstream(path, std::ios::binary) << content;
-        return path.string();
+        std::ofstream(PathFromUtf8(FilePath(name)), std::ios::binary) << content;
+        return FilePath(name);
     }
-    std::string Path() const { return m_path.string(); }
+    // The folder and a file in it, in UTF-8 and the system's form.
+    std::string Path() const { return Utf8FromPath(m_path); }
+    std::string FilePath(const std::string& name) const { return Utf8FromPath(m_path / PathFromUtf8(name)); }
     // Everything the logs in the folder hold.
     std::string Logs() const
     {

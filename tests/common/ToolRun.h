@@ -41,8 +41,8 @@ protected:
     static void WriteSamples(const std::string& prefix)
     {
         dir = FreshTestFolder(prefix);
-        data = (dir / "DAT_測定.DAT").string();
-        store = (dir / "KVZ.DAT").string();
+        data = Utf8FromPath(dir / PathFromUtf8("DAT_測定.DAT"));
+        store = Utf8FromPath(dir / "KVZ.DAT");
         ASSERT_TRUE(WriteSampleFiles(data, store));
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(dir); }

@@ -6,9 +6,12 @@
 #include "compare/CTrendPane.h"
 #include "print/PageJob.h"
 #include "store/CKVZViewDoc.h"
+#include "support/CxRecordingDC.h"
 #include "tests/common/PdfText.h"
 #include "tests/common/QtTestSupport.h"
 
+#include <QDir>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPushButton>
@@ -29,12 +32,13 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
     }
 
-    void Add(const CTimeEx& start, int rows)
+    void Add(const CTimeEx& start, int rows, std::initializer_list<int> used = {0, 2})
     {
         CCustomer& c = m_doc.m_customers.ElementAt(m_doc.m_customers.FindOrAdd("需要家"));
         CMeasures& n = c.ElementAt(c.FindOrAdd("第１変電室"));
         CMeasure& measure = n.ElementAt(n.FindOrAdd(start));
-        measure.m_bChUse[0] = measure.m_bChUse[2] = 1;
+        for (const int ch : used)
+            measure.m_bChUse[ch] = 1;
         measure.m_intervals.m_nIntervalMin = 1;
         for (int i = 1; i <= rows; ++i) {
             CInterval row;
@@ -72,6 +76,37 @@ TEST_F(CompareGraphPageTest, PrintsTheGraphAsOnePage)
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     if (const QString folder = qEnvironmentVariable("KVZ_PICTURES"); !folder.isEmpty())
         QFile::copy(pdf, folder + QStringLiteral("/compare-page.pdf"));
+}
+
+// Eight channels on A4 portrait: the line-style legend names every channel
+// drawn, inside the plot's width (CH7 and CH8 were left out for want of room).
+TEST_F(CompareGraphPageTest, LegendNamesEveryChannelDrawn)
+{
+    Add(CTimeEx(2024, 5, 1, 10, 0, 0), 600, {0, 1, 2, 3, 4, 5, 6, 7});
+    Add(CTimeEx(2024, 6, 3, 14, 30, 0), 600, {0, 1, 2, 3, 4, 5, 6, 7});
+    m_doc.m_nMarginTop = m_doc.m_nMarginBottom = m_doc.m_nMarginLeft = m_doc.m_nMarginRight = 150;
+    CCompareWindow window(m_doc);
+    ASSERT_EQ(window.Set().ShownChannels().size(), 8u);
+    const CxRect printable{0, 0, 2100, -2970};
+    std::string error;
+    ASSERT_TRUE(window.GraphPage().PreparePages(printable, &error)) << error;
+    CxRecordingDC dc;
+    dc.SetMapMode(CxMapMode::LoMetric);
+    window.GraphPage().DrawPage(dc, printable, 1);
+    const CxRect& plot = window.Graph()->m_graph.m_rcPlot;
+    for (int ch = 1; ch <= 8; ++ch) {
+        const auto labels = dc.FindText("CH" + std::to_string(ch));
+        ASSERT_EQ(labels.size(), 1u) << ch;
+        EXPECT_LE(labels[0].textBox.right, plot.right) << ch;
+    }
+    // The page to look at.
+    QImage page(827, 1169, QImage::Format_RGB32);
+    page.setDotsPerMeterX(3937);
+    page.setDotsPerMeterY(3937);
+    page.fill(Qt::white);
+    PageJob::DrawPageOn(window.GraphPage(), page, 1);
+    QDir().mkpath(QStringLiteral(KVZ_BINARY_DIR "/pictures"));
+    page.save(QStringLiteral(KVZ_BINARY_DIR "/pictures/compare_page_eight.png"));
 }
 
 TEST_F(CompareGraphPageTest, RefusesWithoutRecordingsOrRoom)

@@ -3,8 +3,13 @@
 #include "compare/CCompareGraph.h"
 #include "compare/CCompareSet.h"
 #include "compare/CCompareWindow.h"
+#include "compare/CStatsTable.h"
+#include "compare/CTrendPane.h"
+#include "compare/CTrendPrint.h"
 #include "graphs/CTimeGraph.h"
+#include "settings/ColorRef.h"
 #include "store/CKVZViewDoc.h"
+#include "support/CElidingLabel.h"
 #include "support/CxRecordingDC.h"
 #include "tests/common/GeneratedIntervals.h"
 #include "tests/common/QtTestSupport.h"
@@ -14,14 +19,17 @@
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
-#include <QLabel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -364,13 +372,169 @@ TEST_F(CompareTest, TheFirstTabIsTheComparison)
     EXPECT_EQ(window.MeasName(), "第１変電室");
 }
 
-// Pictures to look at (KVZ_PICTURES names the folder): a year-long and a
-// week-long recording at a few zooms, both alignments.
+// Long readouts (four recordings, eight channels) are cut to the width the
+// window has: it keeps its size, and its print buttons stay in sight.
+TEST_F(CompareTest, LongReadoutsKeepTheWindowsSize)
+{
+    const std::vector<int> all{0, 1, 2, 3, 4, 5, 6, 7};
+    for (int month = 1; month <= 4; ++month)
+        Add("需要家", "第１変電室", Recording(CTimeEx(2024, month, 1, 9, 0, 0), 120, 10.0 * month, all));
+    Show("需要家", "第１変電室", CTimeEx(2024, 4, 1, 9, 0, 0));
+    CCompareWindow window(m_doc);
+    window.Bar()->AddButton()->click();
+    window.Bar()->AddButton()->click();
+    ASSERT_EQ(window.Set().Count(), 4);
+    window.resize(1100, 760);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // The readout's text set the window's minimum width, which widened it
+    // (to 2147 pixels) and pushed the print buttons off the screen.
+    const auto keepsItsSize = [&] {
+        const QPoint right = window.PdfButton()->mapTo(&window, QPoint(window.PdfButton()->width(), 0));
+        return window.minimumSizeHint().width() <= 1100 && window.width() == 1100 && right.x() <= window.width();
+    };
+    CCompareGraph& graph = *window.Graph();
+    const CxRect& plot = graph.m_graph.m_rcPlot;
+    const double pixels = graph.logicalDpiX() / 254.0;
+    QTest::mouseMove(&graph, QPoint(static_cast<int>((plot.left + plot.right) / 2.0 * pixels),
+                                    static_cast<int>(-(plot.top + plot.bottom) / 2.0 * pixels)));
+    QApplication::processEvents();
+    EXPECT_GT(window.ReadoutLabel()->text().size(), 300);
+    EXPECT_TRUE(keepsItsSize()) << window.minimumSizeHint().width();
+
+    window.Tabs()->setCurrentIndex(CCompareWindow::kTrendTab);
+    QApplication::processEvents();
+    CTrendPane& trend = *window.Trend();
+    trend.repaint();
+    QTest::mouseMove(&trend, QPoint(trend.ScreenX(CTimeEx(2024, 4, 1, 10, 0, 0)), trend.ScreenPlot().center().y()));
+    QApplication::processEvents();
+    EXPECT_GT(trend.Readout().size(), 150);
+    EXPECT_TRUE(keepsItsSize()) << window.minimumSizeHint().width();
+}
+
+// A chosen recording the store no longer has stays chosen, and its row says
+// so: the row and the graph name the same recording (the lists fell back to
+// the latest recording while the graph kept the removed one).
+TEST_F(CompareTest, ARecordingGoneFromTheStoreStaysChosenInItsRow)
+{
+    Add("需要家", "第１変電室", Recording(m_may, 10, 0));
+    Add("需要家", "第１変電室", Recording(m_june, 10, 100));
+    Add("需要家", "第１変電室", Recording(CTimeEx(2024, 7, 1, 9, 0, 0), 10, 200));
+    Show("需要家", "第１変電室", m_june);
+    CCompareWindow window(m_doc);
+    CCompareBar& bar = *window.Bar();
+    CMeasures& measures = m_doc.m_customers.ElementAt(0).ElementAt(0);
+    measures.RemoveAt(measures.Find(m_june));
+    window.StoreChanged();
+    ASSERT_EQ(window.Set().Count(), 2);
+    for (int row = 0; row < 2; ++row)
+        EXPECT_EQ(bar.Choice(row), window.Set().At(row).choice) << row;
+    EXPECT_TRUE(bar.MeasureCombo(0)->currentText().contains(QStringLiteral("ストアにありません")));
+    EXPECT_FALSE(bar.MeasureCombo(1)->currentText().contains(QStringLiteral("ストアにありません")));
+
+    // The whole customer gone: both rows keep theirs.
+    m_doc.m_customers.RemoveAll();
+    window.StoreChanged();
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(bar.Choice(row), window.Set().At(row).choice) << row;
+        EXPECT_TRUE(bar.CustomerCombo(row)->currentText().contains(QStringLiteral("ストアにありません"))) << row;
+    }
+}
+
+// No channel ticked in 推移: the statistics table, its CSV and its pages
+// stay empty (an empty channel list means every channel to the figures).
+TEST_F(CompareTest, NoChannelTickedLeavesTheStatisticsEmpty)
+{
+    Add("需要家", "第１変電室", Recording(m_may, 10, 0));
+    Add("需要家", "第１変電室", Recording(m_june, 10, 100));
+    Show("需要家", "第１変電室", m_june);
+    CCompareWindow window(m_doc);
+    window.Tabs()->setCurrentIndex(CCompareWindow::kTrendTab);
+    CStatsTable& table = *window.StatsTable();
+    ASSERT_EQ(table.Rows().size(), 4u);
+    for (int ch = 1; ch <= 2; ++ch)
+        window.Trend()->findChild<QCheckBox*>(QStringLiteral("trendCh%1").arg(ch))->setChecked(false);
+    EXPECT_TRUE(window.Trend()->Channels().empty());
+    EXPECT_TRUE(table.Rows().empty());
+    EXPECT_EQ(table.Table()->model()->rowCount(), 0);
+    EXPECT_FALSE(table.findChild<QPushButton*>(QStringLiteral("statsCsv"))->isEnabled());
+    std::string error;
+    ASSERT_TRUE(window.TrendPages().PreparePages({0, 0, 2770, -1900}, &error)) << error;
+    EXPECT_EQ(window.TrendPages().PageCount(), 1);
+}
+
+// Recordings 68 years apart still lie on one axis: their offsets and the
+// axis are worked out in 64 bits (the earlier one's last rows, moved onto the
+// later one's start, lie past what 32 bits of seconds hold).
+TEST_F(CompareTest, RecordingsFarApartShareTheAxis)
+{
+    const CTimeEx late(2080, 1, 18, 9, 0, 0);
+    const CTimeEx early(2012, 1, 5, 9, 0, 0);
+    Add("需要家", "第１変電室", Recording(early, 3 * 24 * 60, 0));
+    Add("需要家", "第１変電室", Recording(late, 60, 0));
+    Show("需要家", "第１変電室", late);
+    CCompareWindow window(m_doc);
+    const CCompareSet& set = window.Set();
+    ASSERT_EQ(set.Count(), 2);
+    EXPECT_EQ(set.OffsetSec(1), int64_t{CTimeGraph::TimeToSeconds(late)} - CTimeGraph::TimeToSeconds(early));
+    ASSERT_TRUE(window.Graph()->m_graph.HasData());
+    EXPECT_EQ(window.Graph()->m_graph.m_tmLast, late + CTimeSpanEx::FromSeconds(3 * 86400));
+}
+
+// Rows before the graphs' epoch (a recorder whose clock was reset) are
+// placed at it, and the window says so as the main graphs do: once, not
+// again for the other alignment or the tab 推移; a place whose early
+// recording is not chosen says so when 推移 shows it.
+TEST_F(CompareTest, TimesBeforeTheEpochAreNoticedOncePerWindow)
+{
+    const CTimeEx reset(2011, 12, 31, 23, 0, 0);
+    Add("需要家", "第１変電室", Recording(reset, 120, 0));
+    Add("需要家", "第１変電室", Recording(m_may, 10, 0));
+    Add("需要家", "第１変電室", Recording(m_june, 10, 0));
+    const QString epoch = QStringLiteral("このソフトが処理できる時間範囲より過去の時間が処理されました");
+    {
+        Show("需要家", "第１変電室", reset);
+        CCompareWindow window(m_doc);
+        QSignalSpy notices(&window, &CCompareWindow::Notice);
+        QApplication::processEvents();
+        ASSERT_EQ(notices.count(), 1);
+        EXPECT_EQ(notices[0][0].toString(), epoch);
+        window.Bar()->TimeOfDayButton()->click();
+        window.Tabs()->setCurrentIndex(CCompareWindow::kTrendTab);
+        QApplication::processEvents();
+        EXPECT_EQ(notices.count(), 1);
+    }
+    Show("需要家", "第１変電室", m_june);
+    CCompareWindow window(m_doc);
+    QSignalSpy notices(&window, &CCompareWindow::Notice);
+    QApplication::processEvents();
+    EXPECT_EQ(notices.count(), 0);
+    window.Tabs()->setCurrentIndex(CCompareWindow::kTrendTab);
+    QApplication::processEvents();
+    ASSERT_EQ(notices.count(), 1);
+    EXPECT_EQ(notices[0][0].toString(), epoch);
+}
+
+// Pixels of a colour in an image.
+int PixelsOf(const QImage& image, const QColor& colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == colour;
+    }
+    return count;
+}
+
+// The window as it is shown at a few zooms, both alignments and the tab
+// 推移, each picture checked for what it must show, and kept to look at
+// (in KVZ_PICTURES when set, else under the build folder): a year-long and
+// a week-long recording.
 TEST_F(CompareTest, Pictures)
 {
-    const QString folder = qEnvironmentVariable("KVZ_PICTURES");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "KVZ_PICTURES not set";
+    const QString folder = qEnvironmentVariableIsSet("KVZ_PICTURES")
+                               ? qEnvironmentVariable("KVZ_PICTURES")
+                               : QStringLiteral(KVZ_BINARY_DIR "/pictures");
     QDir().mkpath(folder);
     CMeasure before;
     FillGeneratedIntervals(before.m_intervals, 10 * 24 * 60, {0, 0, 0}, 3);
@@ -403,12 +567,27 @@ TEST_F(CompareTest, Pictures)
     CCompareWindow window(m_doc);
     window.resize(1200, 800);
     window.show();
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Each picture is saved, and the window keeps its size in all of them.
     const auto grab = [&](const char* name) {
-        window.grab().save(folder + QStringLiteral("/") + QString::fromUtf8(name) + QStringLiteral(".png"));
+        QApplication::processEvents();
+        const QImage image = window.grab().toImage();
+        EXPECT_TRUE(image.save(folder + QStringLiteral("/") + QString::fromUtf8(name) + QStringLiteral(".png")));
+        EXPECT_EQ(window.size(), QSize(1200, 800)) << name;
+        return image;
+    };
+    CCompareGraph& graph = *window.Graph();
+    // The graph's texts as they are drawn now.
+    const auto texts = [&] {
+        CxRecordingDC dc;
+        const CxRect plot = graph.m_graph.m_rcPlot;
+        graph.DrawGraph(dc, plot.left, plot.top, plot.right, plot.bottom);
+        std::string all;
+        for (const CxDrawRecord& r : dc.Records())
+            all += r.kind == CxDrawRecord::Kind::Text ? r.text + "\n" : "";
+        return all;
     };
     // The pointer two thirds across the plot: hairline and readout.
-    CCompareGraph& graph = *window.Graph();
     const CxRect& plot = graph.m_graph.m_rcPlot;
     const double pixels = graph.logicalDpiX() / 254.0;
     const QPointF pointer((plot.left + (plot.right - plot.left) * 2.0 / 3) * pixels,
@@ -416,24 +595,54 @@ TEST_F(CompareTest, Pictures)
     QMouseEvent move(QEvent::MouseMove, pointer, graph.mapToGlobal(pointer), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(&graph, &move);
-    QApplication::processEvents();
-    grab("compare-elapsed");
+    const QImage elapsed = grab("compare-elapsed");
+    const QString readout = window.ReadoutLabel()->text();
+    // Two thirds into ten days: each recording's row six days and 16 hours in.
+    const QRegularExpression rows(QStringLiteral("^経過 6日 \\d\\d:\\d\\d:\\d\\d   ① 2014/07/26 \\d\\d:\\d\\d CH1 \\d+ CH3 \\d+"
+                                                 "   ② 2014/01/07 \\d\\d:\\d\\d CH1 \\d+ CH3 \\d+$"));
+    EXPECT_TRUE(rows.match(readout).hasMatch()) << readout.toStdString();
+    // Ten days of minutes per column: each recording's band and line.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_GT(PixelsOf(elapsed, CCompareGraph::BandColour(i)), 1000) << i;
+        EXPECT_GT(PixelsOf(elapsed, CCompareGraph::MeasureColour(i)), 300) << i;
+    }
+    EXPECT_NE(texts().find("9日"), std::string::npos);
+
     CGraphPane& pane = *window.Graph();
+    const int32_t whole = pane.m_graph.WindowSeconds();
     for (int i = 0; i < 8; ++i)
         pane.OnHScroll(CGraphPane::kThumbPosition, pane.m_graph.ZoomPosScaledBy(0.5), pane.ZoomBar());
     grab("compare-elapsed-zoomed");
+    EXPECT_NEAR(pane.m_graph.WindowSeconds(), whole / 256.0, whole / 256.0 * 0.05);
     for (int i = 0; i < 4; ++i)
         pane.OnHScroll(CGraphPane::kThumbPosition, pane.m_graph.ZoomPosScaledBy(0.5), pane.ZoomBar());
     grab("compare-elapsed-hours");
+    // An hour and a half: the minute row and "0日 0時" at its start.
+    EXPECT_LT(pane.m_graph.WindowSeconds(), 2 * 3600);
+    EXPECT_NE(texts().find("0日 0時"), std::string::npos) << texts();
+    EXPECT_NE(texts().find("分"), std::string::npos);
+
     window.Bar()->TimeOfDayButton()->click();
-    QApplication::processEvents();
     grab("compare-time-of-day");
+    const std::string clock = texts();
+    EXPECT_NE(clock.find("横軸：時刻（各測定の初日を重ねて）"), std::string::npos);
+    EXPECT_NE(clock.find("7月20日 1時"), std::string::npos) << clock;
+    // The readout follows the new axis at once (it kept the elapsed time).
+    EXPECT_TRUE(window.ReadoutLabel()->text().startsWith(QStringLiteral("2014/07/2")))
+        << window.ReadoutLabel()->text().toStdString();
     for (int i = 0; i < 6; ++i)
         pane.OnHScroll(CGraphPane::kThumbPosition, pane.m_graph.ZoomPosScaledBy(0.5), pane.ZoomBar());
     grab("compare-time-of-day-zoomed");
+    EXPECT_NE(texts().find("7月20日"), std::string::npos);
+
     window.Tabs()->setCurrentIndex(CCompareWindow::kTrendTab);
-    QApplication::processEvents();
-    grab("compare-trend-tab");
+    const QImage trend = grab("compare-trend-tab");
+    EXPECT_EQ(window.Trend()->RecordingCount(), 2);
+    EXPECT_EQ(window.StatsTable()->Rows().size(), 4u);
+    ASSERT_EQ(window.Trend()->SpanBars().size(), 2u);
+    for (const QRect& bar : window.Trend()->SpanBars())
+        EXPECT_FALSE(bar.isEmpty());
+    EXPECT_GT(PixelsOf(trend, ColorFromRef(m_doc.m_crLine[0])), 20);
 
     // Half a year at 15 minutes beside the ten days: the axis in day numbers.
     CMeasure halfYear;
@@ -445,8 +654,13 @@ TEST_F(CompareTest, Pictures)
     CCompareWindow months(m_doc);
     months.resize(1200, 800);
     months.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&months));
     QApplication::processEvents();
-    months.grab().save(folder + QStringLiteral("/compare-months.png"));
+    EXPECT_TRUE(months.grab().save(folder + QStringLiteral("/compare-months.png")));
+    CxRecordingDC dc;
+    const CxRect monthsPlot = months.Graph()->m_graph.m_rcPlot;
+    months.Graph()->DrawGraph(dc, monthsPlot.left, monthsPlot.top, monthsPlot.right, monthsPlot.bottom);
+    EXPECT_FALSE(dc.FindText("100日").empty());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QTableView>
 
 #include "compare/CStatsTable.h"
@@ -35,7 +36,7 @@ TEST(StatsTable, AgreesWithTheRecordingsStatistics)
     FilePlace(store, {m});
     CRecordingStatsCache statsCache;
     CStatsTable table(store, statsCache);
-    table.SetPlace(kTrendCustomer, kTrendPlace);
+    table.SetPlace(kTrendCustomer, kTrendPlace, {1, 2});
     const QTableView& t = *table.Table();
     ASSERT_EQ(t.model()->rowCount(), 2);
     EXPECT_EQ(RowOf(t, 0), (std::vector<std::string>{"2024/08/17 10:00:00", "1", "30", "2024/08/17 10:00:00", "20.00",
@@ -44,13 +45,21 @@ TEST(StatsTable, AgreesWithTheRecordingsStatistics)
                                                       "1", "2", "2"}));
     const auto stats = RecordingStats(m);
     for (int r = 0; r < 2; ++r)
-        EXPECT_EQ(RowOf(t, r), StatsFields(m, stats[r]));
+        EXPECT_EQ(RowOf(t, r), StatsFields(m.m_tmStart, stats[r]));
     EXPECT_EQ(t.model()->headerData(5, Qt::Horizontal), QStringLiteral("OVER"));
 
+    const QLabel& note = *table.findChild<QLabel*>(QStringLiteral("statsNote"));
+    EXPECT_TRUE(note.isHidden());
     table.SetChannels({2});
     ASSERT_EQ(t.model()->rowCount(), 1);
     EXPECT_EQ(RowOf(t, 0)[1], "2");
-    table.SetPlace(kTrendCustomer, "第２変電室");
+    // No channel chosen: no figures (to RecordingStats an empty list is every
+    // channel), and a note says what to do.
+    table.SetChannels({});
+    EXPECT_EQ(t.model()->rowCount(), 0);
+    EXPECT_FALSE(note.isHidden());
+    EXPECT_EQ(note.text(), QString::fromUtf8(CStatsTable::kChooseChannels));
+    table.SetPlace(kTrendCustomer, "第２変電室", {1, 2});
     EXPECT_EQ(t.model()->rowCount(), 0);
 }
 
@@ -64,7 +73,7 @@ TEST(StatsTable, PrintedPages)
     FilePlace(store, many);
     CRecordingStatsCache statsCache;
     CStatsTable table(store, statsCache);
-    table.SetPlace(kTrendCustomer, kTrendPlace);
+    table.SetPlace(kTrendCustomer, kTrendPlace, {1, 2});
     const CStatsPages pages = table.Pages();
     const CxRect print{0, 0, 1900, -450};  // a short page: few rows each
     const int perPage = pages.RowsPerPage(print);
@@ -110,14 +119,14 @@ TEST(StatsTable, CsvFile)
     FilePlace(store, {HandWorkedRecording()});
     CRecordingStatsCache statsCache;
     CStatsTable table(store, statsCache);
-    table.SetPlace(kTrendCustomer, kTrendPlace);
+    table.SetPlace(kTrendCustomer, kTrendPlace, {1, 2});
     const auto dir = FreshTestFolder("kvz_stats_csv");
     const std::string expected =
         "開始日時,CH,最大値,最大値の日時,平均値,OVER,停電,トリガー\r\n"
         "2024/08/17 10:00:00,1,30,2024/08/17 10:00:00,20.00,0,2,1\r\n"
         "2024/08/17 10:00:00,2,OVER,2024/08/17 10:02:00,6.00,1,2,2\r\n";
-    const auto utf8 = dir / "統計.csv";
-    ASSERT_TRUE(table.ExportCsvTo(QString::fromStdString(utf8.string()), CsvEncoding::utf8));
+    const auto utf8 = dir / PathFromUtf8("統計.csv");
+    ASSERT_TRUE(table.ExportCsvTo(QString::fromStdString(Utf8FromPath(utf8)), CsvEncoding::utf8));
     EXPECT_EQ(ReadFileBytes(utf8), std::string(kUtf8ByteOrderMark) + expected);
     const auto sjis = dir / "sjis.csv";
     ASSERT_TRUE(table.ExportCsvTo(QString::fromStdString(sjis.string()), CsvEncoding::cp932));

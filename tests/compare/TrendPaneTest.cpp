@@ -125,6 +125,62 @@ TEST_F(TrendPane, HoverReadsTheDayUnderThePointer)
     EXPECT_TRUE(pane->Readout().isEmpty());
 }
 
+// A day whose values read OVER reads "OVER" under the pointer, as the
+// statistics table has it, never the raw value.
+TEST_F(TrendPane, ReadoutReadsOverAsTheTableDoes)
+{
+    CStoreData store;
+    FilePlace(store, {HandWorkedRecording()});
+    Show(store);
+    pane->repaint();
+    QTest::mouseMove(pane.get(), QPoint(pane->ScreenX(CTimeEx(2024, 8, 17, 12, 0, 0)), pane->ScreenPlot().center().y()));
+    EXPECT_EQ(pane->Readout().toStdString(), "2024/08/17  CH1 10〜30 平均 20.00  CH2 5〜OVER 平均 6.00");
+}
+
+// Eight channels: the legend's note stands whole, clear of the channels'
+// entries, on a page of any width (it was cut on screen and drawn into a
+// rectangle of no width on A4).
+TEST_F(TrendPane, LegendNoteStandsWholeWithEightChannels)
+{
+    CMeasure m = HandWorkedRecording();
+    std::fill(std::begin(m.m_bChUse), std::end(m.m_bChUse), 1);
+    CStoreData store;
+    FilePlace(store, {m});
+    Show(store);
+    ASSERT_EQ(pane->Channels().size(), 8u);
+    const CxRect areas[] = {{100, -100, 2870, -2000}, {100, -100, 2000, -2870}, {0, 0, 2380, -1300}};
+    for (const CxRect& area : areas) {
+        CxRecordingDC dc;
+        pane->DrawPage(dc, area);
+        const auto notes = dc.FindText("帯：日ごとの最小〜最大　線：日ごとの平均（mA）");
+        ASSERT_EQ(notes.size(), 1u) << area.right;
+        const CxRect box = notes[0].textBox;
+        EXPECT_GE(box.left, area.left) << area.right;
+        EXPECT_LE(box.right, area.right) << area.right;
+        ASSERT_TRUE(notes[0].textClip.has_value());
+        EXPECT_GE(box.left, notes[0].textClip->left) << area.right;
+        EXPECT_LE(box.right, notes[0].textClip->right) << area.right;
+        for (int ch = 1; ch <= 8; ++ch) {
+            for (const CxDrawRecord& label : dc.FindText("CH" + std::to_string(ch))) {
+                const CxRect& l = label.textBox;
+                const bool apart = l.right <= box.left || l.left >= box.right || l.bottom >= box.top || l.top <= box.bottom;
+                EXPECT_TRUE(apart) << ch << " " << area.right;
+            }
+        }
+    }
+    // A4 portrait to look at.
+    QImage page(827, 1169, QImage::Format_ARGB32);
+    page.setDotsPerMeterX(3937);
+    page.setDotsPerMeterY(3937);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        CxPainterDC dc(painter);
+        pane->DrawPage(dc, areas[1]);
+    }
+    page.save(QString::fromStdString((std::filesystem::path(KVZ_BINARY_DIR) / "pictures" / "trend_page_eight.png").string()));
+}
+
 // A recording without an enabled channel has nothing to draw or choose.
 TEST_F(TrendPane, NoEnabledChannel)
 {

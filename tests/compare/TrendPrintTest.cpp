@@ -23,7 +23,7 @@ protected:
                           Recording({{0, 0, 5, 6, 7, 8}}, {1}, 19)});
         store.m_nMarginLeft = store.m_nMarginRight = store.m_nMarginTop = store.m_nMarginBottom = 100;
         pane.SetPlace(kTrendCustomer, kTrendPlace);
-        table.SetPlace(kTrendCustomer, kTrendPlace);
+        table.SetPlace(kTrendCustomer, kTrendPlace, pane.Channels());
     }
 
     // Every text drawn on page p.

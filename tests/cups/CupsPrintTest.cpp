@@ -194,6 +194,12 @@ TEST_F(CupsPrintTest, QueueReadinessIsWhatTheSchedulerSays)
     const QueueReadiness refusing = ReadQueueReadiness(queue);
     EXPECT_EQ(refusing.state, QueueReadiness::State::refusing);
     EXPECT_EQ(refusing.reason, "修理中");
+    // Without a reason of its own the scheduler's stock English words are
+    // no reason.
+    ASSERT_TRUE(s_cups->RejectJobs(QString())) << s_cups->Error().toStdString();
+    EXPECT_EQ(ReadQueueReadiness(queue).reason, "");
+    ASSERT_TRUE(s_cups->StopQueue(QString())) << s_cups->Error().toStdString();
+    EXPECT_EQ(ReadQueueReadiness(queue).reason, "");
     // A queue the scheduler does not know is left to the job to report.
     EXPECT_EQ(ReadQueueReadiness("kvz-no-such-queue").state, QueueReadiness::State::ready);
 }
@@ -211,13 +217,27 @@ TEST_F(CupsPrintTest, AQueueThatRefusesJobsIsReportedAndNothingIsSent)
     EXPECT_FALSE(QFile::exists(s_cups->Output()));
 }
 
+// A queue that refuses jobs without saying why: the message says it in
+// Japanese (the print system's own words were "Rejecting Jobs.").
+TEST_F(CupsPrintTest, AQueueThatRefusesWithoutAReasonIsReportedInJapanese)
+{
+    ASSERT_TRUE(s_cups->RejectJobs(QString())) << s_cups->Error().toStdString();
+    ShowMeasure(RowsWithTwoTriggers(3, 0, {1}, 0));
+    MessageAnswer answer(QMessageBox::Ok);
+    PrintCommand();
+    EXPECT_EQ(answer.Text(), QString::fromUtf8(CPageOutput::kQueueRefuses) + QStringLiteral("\n") +
+                                 QString::fromUtf8(CPageOutput::kQueueRefusesJobs));
+    EXPECT_EQ(s_cups->PendingJobs(), 0);
+}
+
+// The stopped queue's box names the printer's reason.
 TEST_F(CupsPrintTest, AStoppedQueueHoldsTheJobAndTheCommandSaysSo)
 {
     ASSERT_TRUE(s_cups->StopQueue(QStringLiteral("紙づまり"))) << s_cups->Error().toStdString();
     ShowMeasure(RowsWithTwoTriggers(3, 0, {1}, 0));
     MessageAnswer answer(QMessageBox::Ok);
     PrintCommand();
-    EXPECT_EQ(answer.Text(), QString::fromUtf8(CPageOutput::kQueueStopped));
+    EXPECT_EQ(answer.Text(), QString::fromUtf8(CPageOutput::kQueueStopped) + QStringLiteral("\n紙づまり"));
     EXPECT_EQ(answer.Icon(), QMessageBox::Information);
     EXPECT_EQ(s_cups->PendingJobs(), 1);
     EXPECT_FALSE(QFile::exists(s_cups->Output()));

@@ -9,6 +9,7 @@
 #include "tests/common/ReceiveTestSupport.h"
 #include "tests/common/ScopedFileFolders.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QListView>
 #include <QProgressBar>
@@ -114,7 +115,7 @@ TEST_F(CCommReadTest, StartsIdleWithItsControls)
 
 TEST_F(CCommReadTest, FileDialogHasItsTitleFilterAndProposesTheLastFile)
 {
-    const std::string path = m_folder.Path() + "/missing.txt";
+    const std::string path = m_folder.FilePath("missing.txt");
     ReadFile(path);
     ASSERT_TRUE(WaitForListText(QString::fromStdString("ファイルが存在しません:" + path)));
     const int entries = m_dialog->List().rowCount();
@@ -140,7 +141,7 @@ TEST_F(CCommReadTest, FileDialogStartsWhereTheLastRecorderFileWasChosen)
     };
     QTest::mouseClick(another.findChild<QPushButton*>("readFile"), Qt::LeftButton);
     ASSERT_EQ(proposed.size(), 1u);
-    EXPECT_EQ(proposed[0], QString::fromStdString(m_folder.Path()));
+    EXPECT_EQ(proposed[0], QDir::fromNativeSeparators(QString::fromStdString(m_folder.Path())));
 }
 
 TEST_F(CCommReadTest, DataWithoutAMeasurementIsSaidAndTheDialogStaysOpen)
@@ -208,7 +209,7 @@ TEST_F(CCommReadTest, ALineTooLongIsSkippedSaidAndTheRestIsRead)
 
 TEST_F(CCommReadTest, MissingFileStaysOpenWithTheErrorListedAndLogged)
 {
-    const std::string path = m_folder.Path() + "/missing.txt";
+    const std::string path = m_folder.FilePath("missing.txt");
     ReadFile(path);
     const QString error = QString::fromStdString("ファイルが存在しません:" + path);
     ASSERT_TRUE(WaitForListText(error));
@@ -297,7 +298,7 @@ TEST_F(CCommReadTest, SecondStartDuringAReceptionRestartsCleanly)
 
 TEST_F(CCommReadTest, PortThatDoesNotOpenIsListedAndLogged)
 {
-    CPortMap::SetOverride(kPtyPort, m_folder.Path() + "/no-such-port");
+    CPortMap::SetOverride(kPtyPort, m_folder.FilePath("no-such-port"));
     Click("start");
     ASSERT_TRUE(WaitForListText("シリアルポートクローズ"));
     ASSERT_EQ(m_appLog.m_lines.size(), 1u);

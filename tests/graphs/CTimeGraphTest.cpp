@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,26 @@ TEST(CTimeGraphAxes, WindowEndingOnATickNeverLabelsTheRightEnd)
                         continue;
                     EXPECT_LT(r.rect.right - 40, plot.right - 1) << window.seconds << " " << width;  // its centre
                 }
+            }
+        }
+    }
+}
+
+// Minute numbers never touch: each stands at least 1 mm clear of the one
+// before, the window's start minute at the left end included, at any plot
+// width (the start "44" and the next "0" read as "440").
+TEST(CTimeGraphAxes, MinuteNumbersStandClearOfEachOther)
+{
+    for (const int seconds : {600, 1800, 3600, 4 * 3600, 20 * 3600}) {
+        for (int width = 200; width <= 3000; width += 13) {
+            const CxRect plot{0, 1000, width, 200};
+            const auto records = DrawWindow(CTimeEx(2024, 5, 1, 8, 44, 0), seconds, 50, plot);
+            int lastRight = std::numeric_limits<int>::min() / 2;
+            for (const CxDrawRecord& r : TextsIn(records, plot.bottom - 15)) {
+                if (r.text == "分")
+                    continue;
+                EXPECT_GE(r.textBox.left - lastRight, 10) << seconds << " s, width " << width << ", " << r.text;
+                lastRight = r.textBox.right;
             }
         }
     }

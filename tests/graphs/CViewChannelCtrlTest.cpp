@@ -54,26 +54,6 @@ protected:
     HintLog m_log{m_doc};
 };
 
-TEST(ChannelPaneRange, SmallestScaleThatHoldsTheLargestValue)
-{
-    const struct {
-        double value;
-        int index;
-    } cases[] = {{0.0, 0}, {50.0, 0}, {50.5, 1}, {100.0, 1}, {100.1, 2}, {500.0, 3},
-                 {999.9, 4}, {2000.0, 5}, {2400.0, 6}, {3000.0, 6}};
-    for (const auto& c : cases)
-        EXPECT_EQ(CViewChannelCtrl::RangeSelFor(c.value), c.index) << c.value;
-}
-
-TEST(ChannelPaneRange, IndexOutsideTheListCountsAsFifty)
-{
-    const int expected[] = {50, 100, 200, 500, 1000, 2000, 2500};
-    for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(CViewChannelCtrl::FullScaleOf(i), expected[i]);
-    EXPECT_EQ(CViewChannelCtrl::FullScaleOf(-1), 50);
-    EXPECT_EQ(CViewChannelCtrl::FullScaleOf(7), 50);
-}
-
 TEST_F(ChannelPaneTest, FormHasTheRangeListAndTwentyFourBoxes)
 {
     ASSERT_EQ(m_intvPane.RangeList()->count(), 7);

@@ -28,11 +28,11 @@ namespace {
 CMeasure SampleMeasure(bool mostTriggers)
 {
     CMeasures measures;
-    std::FILE* file = std::fopen(KVZ_SOURCE_DIR "/samples/sample.txt", "rb");
-    EXPECT_NE(file, nullptr);
+    CxTxtFile file;
+    file.SetPath(KVZ_SOURCE_DIR "/samples/sample.txt");
+    EXPECT_EQ(file.Open(), 0);
     CRecordParser parser(measures);
     ReadRecordFile(file, parser);
-    std::fclose(file);
     measures.BuildDerived(true, nullptr);
     const auto count = [&](int i) {
         const CMeasure& m = *measures.ShareAt(i);  // the parser's, in memory

@@ -94,7 +94,7 @@ TEST_F(CReceiveWorkerTest, FileLinesMayEndInLineFeedOrCarriageReturnAlone)
 
 TEST_F(CReceiveWorkerTest, MissingFileOrFolderIsNotThere)
 {
-    const std::string missing = m_folder.Path() + "/missing.txt";
+    const std::string missing = m_folder.FilePath("missing.txt");
     for (const std::string& path : {missing, m_folder.Path(), std::string()}) {
         CollectingListener listener;
         CReceiveWorker worker(m_port, m_measures, listener);

@@ -7,7 +7,7 @@ import re
 import sys
 
 # The standard-library half of support/ sits at the bottom, under model/.
-SUPPORT_BASE = {"CxException", "CxTxtFile", "OpenFileRetry", "PrintfFormat", "SystemErrorText", "Utf8Path"}
+SUPPORT_BASE = {"CxException", "CxTxtFile", "OpenFileRetry", "PrintfFormat", "SystemErrorText", "Utf8Arguments", "Utf8Path"}
 RANKS = {
     "support-base": 0,
     "model": 1,

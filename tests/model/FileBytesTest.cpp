@@ -146,7 +146,7 @@ TEST_F(FileBytesTest, AReadOnlyFileIsRefused)
         WriteFileAtomically(Utf8FromPath(m_path), [&](CArchive&) { written = true; });
         ADD_FAILURE() << "replaced";
     } catch (const CFileException& e) {
-        EXPECT_STREQ(e.what(), "読み取り専用のファイルのため書き込みません");
+        EXPECT_STREQ(e.what(), "読み取り専用のファイルです");
     }
     EXPECT_FALSE(written);
     ::SetFileAttributesW(m_path.c_str(), FILE_ATTRIBUTE_NORMAL);

@@ -46,5 +46,5 @@ TEST(ReadRecordFile, ALineTooLongIsReportedAndSkipped)
     EXPECT_EQ(skipped[0], "データ異常,2行目が長すぎます(" + std::to_string(garbage.size()) + "バイト)");
     EXPECT_EQ(shown, (std::vector<std::string>{"1,FX,100,05", "3,FX,300,06", "99998", "EOF"}));
     ASSERT_EQ(measures.GetCount(), 1);
-    EXPECT_EQ(measures.GetAt(0).m_intervals.GetCount(), 2);
+    EXPECT_EQ(measures.ShareAt(0)->m_intervals.GetCount(), 2);
 }

@@ -26,7 +26,9 @@
 #include "support/XGDI.h"
 #include "tests/common/PdfText.h"
 #include "tests/common/QtTestSupport.h"
+#ifndef _WIN32
 #include "tests/common/ReplaceRules.h"
+#endif
 #include "tests/common/ScopedFileFolders.h"
 #include "tests/common/TestFiles.h"
 
@@ -144,7 +146,7 @@ TEST_F(PageSourceTest, PreviewShowsTheSourcesPagesOrItsRefusal)
     bool drawn = false;
     ModalWatch<CPrintPreview> preview([&](CPrintPreview* dlg) {
         pages = dlg->findChild<QSpinBox*>() ? dlg->findChild<QSpinBox*>()->maximum() : 0;
-        QTest::keyClick(dlg, Qt::Key_End);
+        QTest::keyClick(dlg->focusWidget(), Qt::Key_End);
         const QImage& image = dlg->PageImage();
         QImage white(image.size(), image.format());
         white.fill(Qt::white);
@@ -158,6 +160,7 @@ TEST_F(PageSourceTest, PreviewShowsTheSourcesPagesOrItsRefusal)
     EXPECT_EQ(source.m_drawn.back(), 3);
 }
 
+#ifndef _WIN32
 // The PDF output replaces a file as every writer here does, and says why
 // when it must not.
 TEST_F(PageSourceTest, PdfOutputKeepsTheReplacedFileAsItsUserSetItUp)
@@ -174,4 +177,56 @@ TEST_F(PageSourceTest, PdfOutputKeepsTheReplacedFileAsItsUserSetItUp)
     std::string error;
     EXPECT_EQ(PageJob::PrintToPdf(source, Path("read-only.pdf"), a4, {}, &error), PageJob::Outcome::Failed);
     EXPECT_EQ(error, "読み取り専用のファイルです");
+}
+#endif
+
+// A source without pages is refused before anything is opened or written
+// (it drew "page 0" on a one-page PDF).
+TEST_F(PageSourceTest, AJobWithoutPagesIsRefused)
+{
+    NumberedPages source(0);
+    std::string error;
+    const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    EXPECT_EQ(PageJob::PrintToPdf(source, Path("none.pdf"), a4, {}, &error), PageJob::Outcome::Failed);
+    EXPECT_EQ(error, PageJob::kNoPages);
+    EXPECT_TRUE(source.m_drawn.empty());
+    EXPECT_FALSE(QFile::exists(Path("none.pdf")));
+    MessageAnswer answer(QMessageBox::Ok);
+    ModalWatch<CPrintPreview> preview([](CPrintPreview* dlg) { dlg->reject(); });
+    m_output.Preview(source);
+    EXPECT_EQ(answer.Text(), QString::fromUtf8(PageJob::kNoPages));
+    EXPECT_FALSE(preview.Seen());
+}
+
+// The preview opens with the focus on the page; the page keys turn the pages
+// from there and from the page-number box alike (where PageUp and PageDown
+// stepped ten pages and the arrows ran the wrong way), and a number typed in
+// the box still goes to its page.
+TEST_F(PageSourceTest, PreviewPageKeysTurnPagesFromTheFocusedWidget)
+{
+    CPrintPreview preview(30, QSizeF(2100, 2970), [](QImage&, int) {}, [](int, int, int) {});
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    QSpinBox* number = preview.findChild<QSpinBox*>(QStringLiteral("page"));
+    ASSERT_NE(number, nullptr);
+    QWidget* page = preview.focusWidget();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page != number && !number->isAncestorOf(page)) << page->metaObject()->className();
+    const struct {
+        Qt::Key key;
+        int page;
+    } keys[] = {{Qt::Key_PageDown, 2}, {Qt::Key_Down, 3},  {Qt::Key_PageUp, 2},
+                {Qt::Key_Up, 1},       {Qt::Key_End, 30},  {Qt::Key_Home, 1}};
+    for (QWidget* from : {page, static_cast<QWidget*>(number)}) {
+        from->setFocus();
+        for (const auto& k : keys) {
+            QTest::keyClick(preview.focusWidget(), k.key);
+            EXPECT_EQ(preview.CurrentPage(), k.page) << from->objectName().toStdString() << " " << k.key;
+        }
+    }
+    number->setFocus();
+    number->selectAll();
+    QTest::keyClicks(preview.focusWidget(), QStringLiteral("12"));
+    QTest::keyClick(preview.focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(preview.CurrentPage(), 12);
 }

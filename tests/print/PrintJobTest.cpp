@@ -376,7 +376,7 @@ TEST_F(PrintJobTest, PreviewDrawsShownPagesAndReprintsARange)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
     EXPECT_EQ(drawn, std::vector<int>{1});
     SavePicture(preview, "preview-first.png");
-    QTest::keyClick(&preview, Qt::Key_End);
+    QTest::keyClick(preview.focusWidget(), Qt::Key_End);
     preview.PageImage();
     SavePicture(preview, "preview-last.png");
     EXPECT_EQ(drawn.back(), m_view.PageCount());

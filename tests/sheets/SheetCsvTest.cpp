@@ -50,9 +50,9 @@ protected:
 
 TEST_F(SheetCsvFileTest, ShiftJisRoundTrip)
 {
-    const fs::path path = m_dir / "停電時データ.csv";
+    const fs::path path = m_dir / PathFromUtf8("停電時データ.csv");
     std::string message;
-    ASSERT_EQ(SaveSheetCsv(path.string(), m_outages, m_measure, CsvEncoding::cp932, message), CsvOutcome::written)
+    ASSERT_EQ(SaveSheetCsv(Utf8FromPath(path), m_outages, m_measure, CsvEncoding::cp932, message), CsvOutcome::written)
         << message;
     const std::string bytes = ReadFileBytes(path);
     const std::string expected = "日時,状態,CH1,CH3\r\n2024/05/01 10:15:00,停電,20,22\r\n";
@@ -76,9 +76,9 @@ TEST_F(SheetCsvFileTest, Utf8StartsWithAByteOrderMarkAndHasTheFullColumnNamesOfT
 
 TEST_F(SheetCsvFileTest, ANameWithoutAShiftJisFormIsRefusedAndNothingIsWritten)
 {
-    const fs::path path = m_dir / "데이터.csv";
+    const fs::path path = m_dir / PathFromUtf8("데이터.csv");
     std::string message;
-    EXPECT_EQ(SaveSheetCsv(path.string(), m_outages, m_measure, CsvEncoding::utf8, message),
+    EXPECT_EQ(SaveSheetCsv(Utf8FromPath(path), m_outages, m_measure, CsvEncoding::utf8, message),
               CsvOutcome::unrepresentable);
     EXPECT_NE(message.find("Shift_JIS"), std::string::npos);
     EXPECT_FALSE(fs::exists(path));

@@ -183,10 +183,9 @@ TEST_F(IntervalSheetTest, ExportWritesTheListTheUserWorkedInLast)
     EXPECT_EQ(m_pane.ActiveList(), &Intervals());
     Outages().setFocus();
     m_pane.SetActiveList(&Outages());
-    const fs::path dir = fs::temp_directory_path() / ("kvz-sheet-pane-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const fs::path path = dir / "停電.csv";
-    ASSERT_TRUE(m_pane.ExportCsvTo(*m_pane.ActiveList(), QString::fromStdString(path.string()), CsvEncoding::utf8));
+    const fs::path dir = FreshTestFolder("kvz-sheet-pane");
+    const fs::path path = dir / PathFromUtf8("停電.csv");
+    ASSERT_TRUE(m_pane.ExportCsvTo(*m_pane.ActiveList(), QString::fromStdString(Utf8FromPath(path)), CsvEncoding::utf8));
     EXPECT_TRUE(ReadFileBytes(path).starts_with("\xEF\xBB\xBF日時,状態,CH1,CH3,CH6\r\n2024/05/01 00:05:00,停電,"));
     fs::remove_all(dir);
 }

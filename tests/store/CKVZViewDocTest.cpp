@@ -1,9 +1,14 @@
 #include "store/CKVZViewDoc.h"
 #include "store/KVZHints.h"
+#include "store/CStoreFile.h"
+#include "tests/common/TestFiles.h"
+#include "tests/model/ReporterSpy.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -50,6 +55,15 @@ private:
     static inline int s_count = 0;
     fs::path m_path;
 };
+
+std::vector<std::string> NamesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(Utf8FromPath(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 CMeasure MeasureStartingAt(int day)
 {
@@ -153,6 +167,56 @@ TEST(KVZViewDoc, AFileThatDoesNotLoadLeavesTheStoreAsItWas)
     EXPECT_FALSE(doc.OnOpenDocument((folder.Path() / "missing.kzv").string()));
     EXPECT_EQ(doc.m_comm.m_nComPort, 3);
     EXPECT_EQ(doc.GetTitle(), "無題");
+}
+
+// A damaged store that was copied aside whole may be replaced: the message
+// names the copy, and saves go on.
+TEST(KVZViewDoc, ADamagedStoreCopiedAsideMayBeReplaced)
+{
+    TempFolder folder;
+    const fs::path dir = folder.Path();
+    const std::string bytes = "\x05wrong";
+    WriteFileBytes(dir / "KVZ.DAT", bytes);
+    ReporterSpy spy;
+    CKVZViewDoc doc(dir.string());
+    EXPECT_FALSE(doc.OpenStore());
+    EXPECT_EQ(doc.SaveRefusal(), "");
+    ASSERT_EQ(spy.entries.size(), 1u);
+    const std::vector<std::string> names = NamesIn(dir);
+    ASSERT_EQ(names.size(), 2u);
+    const std::string copy = doc.StorePath() + names[1].substr(std::string("KVZ.DAT").size());
+    EXPECT_EQ(spy.entries[0].text, "データファイルが壊れている可能性があります\n" + doc.StorePath() +
+                                       "\n読み込む前のファイルを控えとして残しました\n" + copy);
+    EXPECT_TRUE(ReadFileBytes(dir / names[1]) == bytes);
+    EXPECT_TRUE(doc.SaveStore());
+    EXPECT_EQ(spy.entries.size(), 1u);
+}
+
+// The copy aside cannot be made (a folder holds its name): the damaged file
+// is the only one there is, so it stays.
+TEST(KVZViewDoc, ADamagedStoreWhoseCopyFailsIsNeverReplaced)
+{
+    TempFolder folder;
+    const fs::path dir = folder.Path();
+    const std::string bytes = "\x05wrong";
+    WriteFileBytes(dir / "KVZ.DAT", bytes);
+    CKVZViewDoc doc(dir.string());
+    const std::string path = doc.StorePath();
+    const std::time_t now = std::time(nullptr);
+    for (std::time_t t = now; t < now + 5; ++t)
+        fs::create_directory(PathFromUtf8(CStoreFile::DamagedCopyName(path, t)));
+
+    ReporterSpy spy;
+    EXPECT_FALSE(doc.OpenStore());
+    ASSERT_EQ(spy.entries.size(), 1u);
+    const std::string& said = spy.entries[0].text;
+    EXPECT_TRUE(said.starts_with("データファイルが壊れている可能性があります\n" + path +
+                                 "\nデータファイルの控えを作れませんでした\n" + path + "_"))
+        << said;
+    EXPECT_TRUE(said.ends_with("\n次に起動するまで、データファイルには何も書き込みません。")) << said;
+    EXPECT_EQ(doc.SaveRefusal(), said);
+    EXPECT_FALSE(doc.SaveStore());
+    EXPECT_TRUE(ReadFileBytes(dir / "KVZ.DAT") == bytes);
 }
 
 TEST(KVZViewDoc, NewDocumentKeepsTheStoreAndRunsTheInitialUpdates)

@@ -232,13 +232,14 @@ TEST_F(StoreFileTest, RefusedStoresAreCopiedAsideAndLeaveTheData)
         CStoreData data;
         data.m_comm.m_nComPort = 7;
         EXPECT_FALSE(CStoreFile::Load(path.string(), data));
+        const auto copies = CopiesBeside(path);
+        ASSERT_EQ(copies.size(), 1u);
         ASSERT_EQ(spy.entries.size(), 1u);
-        EXPECT_EQ(spy.entries[0].text, c.message + path.string());
+        EXPECT_EQ(spy.entries[0].text, c.message + path.string() + "\n読み込む前のファイルを控えとして残しました\n" +
+                                           Utf8FromPath(copies[0]));
         EXPECT_EQ(spy.entries[0].icon, IErrorReporter::Icon::Error);
         EXPECT_EQ(data.m_comm.m_nComPort, 7);
         EXPECT_EQ(data.m_customers.GetCount(), 0);
-        const auto copies = CopiesBeside(path);
-        ASSERT_EQ(copies.size(), 1u);
         EXPECT_EQ(copies[0].filename().string().size(), std::string("KVZ.DAT_").size() + 14);
         EXPECT_TRUE(ReadFileBytes(copies[0]) == c.bytes);
     }
@@ -324,7 +325,7 @@ TEST_F(StoreFileTest, JapaneseNamesRoundTrip)
     WriteFileBytes(store, std::string("\x05wrong"));
     EXPECT_FALSE(CStoreFile::Load(store, read));
     ASSERT_EQ(spy.entries.size(), 1u);
-    EXPECT_EQ(spy.entries[0].text, "データファイルが壊れている可能性があります\n" + store);
+    EXPECT_TRUE(spy.entries[0].text.starts_with("データファイルが壊れている可能性があります\n" + store + "\n"));
     const auto names = NamesIn(folder);
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[1].size(), std::string("需要家Ａ.kzv_").size() + 14);

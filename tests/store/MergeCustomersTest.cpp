@@ -81,6 +81,7 @@ TEST(StoreFileKind, TellsFilesApartByTheirFirstBytesNotTheirNames)
     const auto dir = FreshTestFolder("kvz_kind");
     CStoreData data;
     ASSERT_TRUE(CStoreFile::Save((dir / "store.DAT").string(), data));
+    ASSERT_TRUE(CStoreFile::Save(Utf8FromPath(dir / PathFromUtf8("持ち込み.kzv")), data));
     CMeasures measures;
     measures.m_strName = "測定";
     ASSERT_TRUE(DataFileSerialize((dir / "data.kzv").string(), measures, true));
@@ -91,13 +92,14 @@ TEST(StoreFileKind, TellsFilesApartByTheirFirstBytesNotTheirNames)
         StoreFileKind kind;
     } cases[] = {
         {"store.DAT", StoreFileKind::store},
+        {"持ち込み.kzv", StoreFileKind::store},  // a UTF-16 name on Windows
         {"data.kzv", StoreFileKind::measurementData},
         {"text.kzv", StoreFileKind::other},
         {"empty", StoreFileKind::other},
         {"missing.kzv", StoreFileKind::unreadable},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(KindOfFile((dir / c.name).string()), c.kind) << c.name;
+        EXPECT_EQ(KindOfFile(Utf8FromPath(dir / PathFromUtf8(c.name))), c.kind) << c.name;
     std::filesystem::remove_all(dir);
 }
 

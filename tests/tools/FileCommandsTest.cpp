@@ -1,6 +1,8 @@
 #include "model/DAT_measure.h"
 #include "store/CStoreFile.h"
+#ifndef _WIN32
 #include "tests/common/ReplaceRules.h"
+#endif
 #include "tests/common/TestFiles.h"
 #include "tests/common/ToolRun.h"
 
@@ -158,8 +160,8 @@ TEST_F(FileCommands, InputWithoutAMeasurementIsRefusedAndWritesNothing)
     EXPECT_TRUE(ReadFileBytes(store) == storeBytes);
 }
 
-// import replaces the store as every writer here does; a store the user
-// made read-only is refused with the reason, and stays as it was.
+#ifndef _WIN32
+// import replaces the store as every writer here does.
 TEST_F(FileCommands, ImportKeepsTheStoreAsItsUserSetItUp)
 {
     const std::string dat = Convert("m");
@@ -167,12 +169,19 @@ TEST_F(FileCommands, ImportKeepsTheStoreAsItsUserSetItUp)
     ReplaceRules::Check(dir / "rules", CStoreFile::WriteStore(empty), [&](const std::string& path) {
         return RunTool({"import", path, dat, "--customer", "c"}).status == 0;
     });
+}
+#endif
 
+// A store the user made read-only is refused with the reason, and stays as
+// it was.
+TEST_F(FileCommands, ImportRefusesAReadOnlyStore)
+{
+    const std::string dat = Convert("m");
     ASSERT_EQ(RunTool({"import", store, dat, "--customer", "c"}).status, 0);
     const std::string before = ReadFileBytes(store);
     fs::permissions(store, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const ToolRun run = RunTool({"import", store, dat, "--customer", "d"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find(store + "\n読み取り専用のファイルです"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "kvztool import: cannot write " + store + ": データファイルを保存できませんでした: 読み取り専用のファイルです\n");
     EXPECT_TRUE(ReadFileBytes(store) == before);
 }

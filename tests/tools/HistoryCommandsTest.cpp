@@ -87,18 +87,17 @@ TEST_F(HistoryCommands, StatisticsTableCsvIsKvztoolsCsv)
     ASSERT_TRUE(CStoreFile::Load(store, data));
     CRecordingStatsCache statsCache;
     CStatsTable table(data, statsCache);
-    table.SetPlace("東工場", "第１変電室");
     const struct {
         std::vector<int> channels;
         std::vector<std::string> option;
         CsvEncoding encoding;
         const char* name;
     } cases[] = {
-        {{}, {"--encoding", "cp932"}, CsvEncoding::cp932, "all.csv"},
+        {{1, 2, 3, 4, 5, 6, 7, 8}, {"--encoding", "cp932"}, CsvEncoding::cp932, "all.csv"},
         {{3, 1}, {"--channels", "3,1"}, CsvEncoding::utf8, "chosen.csv"},
     };
     for (const auto& c : cases) {
-        table.SetChannels(c.channels);
+        table.SetPlace("東工場", "第１変電室", c.channels);
         std::vector<std::string> args{"compare", store, "--customer", "東工場", "--name", "第１変電室"};
         args.insert(args.end(), c.option.begin(), c.option.end());
         const ToolRun run = RunTool(args);

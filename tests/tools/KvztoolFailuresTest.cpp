@@ -3,6 +3,7 @@
 // own, its standard output on a pipe or on /dev/full. A failure exits 1 with
 // one message naming the command, the file and the system's reason, and
 // leaves every file that was there as it was.
+#include "tests/common/AsOtherUser.h"
 #include "tests/common/PtyRecorder.h"
 #include "tests/common/ReceiveTestSupport.h"
 #include "tests/common/TestFiles.h"
@@ -11,9 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -96,9 +95,7 @@ ProcessRun RunKvztool(const std::vector<std::string>& args, Setup setup)
             envp.push_back(*e);
     }
     envp.push_back(nullptr);
-    const passwd* nobody = ::getpwnam("nobody");
-    const uid_t nobodyUid = nobody ? nobody->pw_uid : 65534;
-    const gid_t nobodyGid = nobody ? nobody->pw_gid : 65534;
+    const TestUser nobody = Nobody();
     const bool drop = setup == Setup::unprivileged && ::geteuid() == 0;
 
     int outPipe[2] = {-1, -1};
@@ -120,8 +117,8 @@ ProcessRun RunKvztool(const std::vector<std::string>& args, Setup setup)
             const rlimit small{256, 256};
             ::setrlimit(RLIMIT_FSIZE, &small);
         }
-        if (drop && (::setgroups(0, nullptr) != 0 || ::setresgid(nobodyGid, nobodyGid, nobodyGid) != 0 ||
-                     ::setresuid(nobodyUid, nobodyUid, nobodyUid) != 0))
+        if (drop && (::setgroups(0, nullptr) != 0 || ::setresgid(nobody.gid, nobody.gid, nobody.gid) != 0 ||
+                     ::setresuid(nobody.uid, nobody.uid, nobody.uid) != 0))
             ::_exit(126);
         ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
@@ -282,7 +279,8 @@ TEST_F(KvztoolFailures, EveryCommandFailsAsAFailureAndLeavesTheFilesAlone)
                     {"import", store, data, "--customer", "Tohoku"}, Setup::fullDisk});
     // ... and refuses a store it cannot open or read (a missing one it makes).
     rows.push_back({"import", {"import", "IN", data, "--customer", "Tohoku"}, {0, 1, 1, 1, 1, 1},
-                    {"", cannotOpen("import", folder), cannotOpen("import", unreadable),
+                    {"", "kvztool import: cannot write " + CasePath(folder) + ": Is a directory",
+                     cannotOpen("import", unreadable),
                      "kvztool import: cannot read " + CasePath(empty) + ": データファイルを読み込めませんでした",
                      "kvztool import: cannot read " + CasePath(binary) + ": データファイルを読み込めませんでした",
                      "kvztool import: cannot write " + store + ": データファイルを保存できませんでした"},
@@ -346,4 +344,35 @@ TEST_F(KvztoolFailures, ReceiveFromWhatIsNoPortFails)
             << run.err;
         EXPECT_TRUE(Snapshot(dir) == before);
     }
+}
+
+// An output that is no file (a device such as /dev/null, a pipe, a folder)
+// would be replaced by a plain file, by root even in /dev: refused before
+// any work, and left as it was.
+TEST_F(KvztoolFailures, AnOutputThatIsNoFileIsRefused)
+{
+    const std::string pipe = (dir / "pipe").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const auto before = Snapshot(dir);
+    const struct {
+        std::string output;
+        std::string reason;
+    } outputs[] = {{pipe, "not a regular file"}, {CasePath(folder), "Is a directory"}};
+    for (const auto& [output, reason] : outputs) {
+        const std::vector<std::vector<std::string>> runs = {
+            {"convert", sample, output},
+            {"export", store, "--customer", "Kanto", "--name", "測定", output},
+            {"import", output, data, "--customer", "Tohoku"},
+            {"print", data, output},
+            {"receive", CasePath(missing), output},
+        };
+        for (const auto& args : runs) {
+            const ToolRun run = RunTool(args);
+            EXPECT_EQ(run.status, 1) << args[0];
+            EXPECT_EQ(run.err, "kvztool " + args[0] + ": cannot write " + output + ": " + reason + "\n");
+            EXPECT_EQ(run.out, "");
+        }
+    }
+    EXPECT_TRUE(Snapshot(dir) == before);
+    fs::remove(pipe);
 }

@@ -12,6 +12,8 @@
 #include "tests/common/ReceiveTestSupport.h"
 #include "tests/common/ToolRun.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -35,14 +37,14 @@ protected:
 
     ScratchFolder m_folder;
     PtyRecorder m_pty;
-    std::string m_out = m_folder.Path() + "/DAT_site.DAT";
+    std::string m_out = m_folder.FilePath("DAT_site.DAT");
 };
 
 TEST_F(ReceiveCommand, ReceivesFromADeviceAndWritesTheDataFile)
 {
     const ToolRun run = Run({m_pty.Device(), "--baud", "9600", m_out, "--name", "現場A"}, JoinLines(SampleLines(), "\r"));
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "{\"result\":\"ok\",\"measures\":3,\"file\":\"" + m_out + "\"}\n");
+    EXPECT_EQ(run.out, "{\"result\":\"ok\",\"measures\":3,\"file\":" + nlohmann::json(m_out).dump() + "}\n");
     EXPECT_EQ(run.err, "シリアルポートオープン\n受信処理中...\nシリアルポートクローズ\n後処理中...しばらくお待ちください\n");
     CMeasures read;
     ASSERT_TRUE(DataFileSerialize(m_out, read, false));
@@ -78,7 +80,7 @@ TEST_F(ReceiveCommand, DataWithoutAMeasurementIsSaidAndWritesNothing)
 
 TEST_F(ReceiveCommand, MissingPortFailsWithTheSystemsText)
 {
-    const ToolRun run = Run({m_folder.Path() + "/no-port", m_out});
+    const ToolRun run = Run({m_folder.FilePath("no-port"), m_out});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("シリアルポートのオープンに失敗,"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(m_out));
