@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -185,4 +187,37 @@ TEST_F(StoreChangesTest, AFileReplacedMeanwhileIsSetAsideBeforeASave)
     EXPECT_TRUE(ReadFileBytes(copy) == theirBytes);
     EXPECT_TRUE(ReadFileBytes(StorePath()) == CStoreFile::WriteStore(doc));
     ASSERT_NE(doc.MeasureAt(0, 0, 0), nullptr) << "our measurements are still read from the file we opened";
+}
+
+// The start's read of the index tells how far it has come, measurement by
+// measurement; told to end there, the store is not taken, nothing is said
+// (the user chose it), and nothing is written to the file in this run.
+TEST_F(StoreChangesTest, AStartEndedFromItsProgressWritesNothing)
+{
+    const uint64_t size = fs::file_size(StorePath());
+    std::vector<uint64_t> told;
+    {
+        CKVZViewDoc doc(dir.string());
+        doc.m_loadProgress = [&](uint64_t done, uint64_t total) {
+            EXPECT_EQ(total, size);
+            told.push_back(done);
+            return true;
+        };
+        ASSERT_TRUE(doc.OpenStore());
+        ASSERT_EQ(told.size(), static_cast<size_t>(Place(doc).GetCount()));
+        EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+        EXPECT_LE(told.back(), size);
+    }
+    const FileState before = StoreFileState();
+    CKVZViewDoc doc(dir.string());
+    doc.m_loadProgress = [](uint64_t, uint64_t) { return false; };
+    EXPECT_FALSE(doc.OpenStore());
+    EXPECT_TRUE(spy.entries.empty());
+    EXPECT_EQ(doc.m_customers.GetCount(), 0);
+    doc.m_comm.m_nBaudRate = 9600;
+    EXPECT_FALSE(doc.SaveStore());
+    EXPECT_TRUE(StoreFileState() == before);
+    ASSERT_EQ(spy.entries.size(), 1u);
+    EXPECT_EQ(spy.entries[0].text, doc.SaveRefusal());
+    EXPECT_TRUE(doc.SaveRefusal().starts_with("データファイルの読み込みを中止しました\n" + StorePath().string()));
 }
