@@ -1,6 +1,8 @@
 // A storm of kills: a child process does what the viewer does to its store
 // (opens it, imports a data file, merges a store file, renames a customer and
-// saves, over and over) and is killed with SIGKILL at random moments. After
+// saves, over and over) and is killed with SIGKILL at random moments. Its
+// saves copy the unchanged measurements' bytes from the file it opened, so
+// most kills land in such a copy. After
 // each kill a start as the viewer's finds the store whole: the last save
 // that finished, or the one after it, byte for byte, with no temporary file
 // left beside it. The suite runs a short storm; bench/kill_storm.sh a long
@@ -8,6 +10,7 @@
 // seed (printed, so that a failing storm can be run again).
 #include "store/CKVZViewDoc.h"
 #include "store/CStoreFile.h"
+#include "store/CStoreSource.h"
 #include "store/ImportName.h"
 #include "store/MergeCustomers.h"
 
@@ -148,6 +151,13 @@ TEST(StoreKill, AfterEveryKillTheStoreIsTheLastFinishedSaveOrTheNext)
 
     CStoreData saved = StartingStore();  // what the last finished save wrote
     ASSERT_TRUE(CStoreFile::Save(store, saved));
+    {
+        CKVZViewDoc opened(dataDir.string());
+        ASSERT_TRUE(opened.OpenStore());
+        const auto* stored = dynamic_cast<const CStoredMeasure*>(
+            opened.m_customers.GetAt(0).GetAt(0).HolderAt(0).GetSource());
+        ASSERT_TRUE(stored && stored->CopiedOnSave()) << "the child's saves copy ranges of the file it opened";
+    }
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> delayUs(0, 150000);
     int step = 0;
