@@ -8,8 +8,12 @@ one place (300 x 30,000: about 1.9 GB; it needs twice that free), measures
 both builds on it and removes it. The viewer runs on a virtual display (Xvfb):
 a start counts until its main window is shown, an exit from SIGTERM until the
 process has ended. Memory is the resident size after the start has settled;
-kvztool's is its peak (/usr/bin/time)."""
+kvztool's is its peak (/usr/bin/time). bench_years runs the viewer in its own
+process for 表示 and a renamed customer saved; bench_trend (with a place of
+--measurements recordings it makes itself) the first opening of 推移 beside
+the start's load of that store."""
 import argparse
+import json
 import os
 import pathlib
 import shutil
@@ -179,7 +183,38 @@ def measure(build, store, data_file, work, env, settle):
     seconds, mib = timed([tool, "import", str(stored), str(data_file), "--customer", "新しい需要家"], env)
     figures["import of one measurement, saved (s)"] = seconds
     figures["import peak (MiB)"] = mib
+    figures["cp + sync of the store, again (s)"] = copy_and_sync(stored, work / "copy.DAT")
+    os.remove(work / "copy.DAT")
+    years = google_benchmark(build / "bench" / "bench_years", dict(env, KVZ_YEARS_HOME=str(home)))
+    figures["in-process start (s)"] = years["BM_Start"]["real_time"] / 1000
+    figures["memory after in-process start (MiB)"] = years["BM_Start"]["rssMiB"]
+    figures["表示 of one measurement (s)"] = years["BM_Show"]["real_time"] / 1000
+    figures["memory after 表示 (MiB)"] = years["BM_Show"]["rssMiB"]
+    figures["customer renamed, saved (s)"] = years["BM_RenameCustomerAndSave"]["real_time"] / 1000
+    figures["peak after that save (MiB)"] = years["BM_RenameCustomerAndSave"]["peakMiB"]
+    shutil.rmtree(home, ignore_errors=True)
     return figures
+
+
+def google_benchmark(program, env, extra=()):
+    """The benchmarks' results by name (times in ms, counters as they are)."""
+    out = subprocess.run([str(program), "--benchmark_format=json", *extra], env=env, stdout=subprocess.PIPE,
+                         stderr=subprocess.DEVNULL, text=True)
+    if out.returncode != 0:
+        raise SystemExit(f"{program} failed")
+    return {b["name"].split("/")[0]: b for b in json.loads(out.stdout)["benchmarks"]}
+
+
+def trend(build, recordings, work):
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", KVZ_TREND_RECORDINGS=str(recordings), TMPDIR=str(work))
+    results = google_benchmark(build / "bench" / "bench_trend", env,
+                               ["--benchmark_filter=BM_StoreLoad|BM_TrendFirstOpening|BM_TrendLaterOpening"])
+    return {
+        "bench_trend: store load (s)": results["BM_StoreLoad"]["real_time"] / 1000,
+        "bench_trend: 推移 first opening (s)": results["BM_TrendFirstOpening"]["real_time"] / 1000,
+        "bench_trend: its peak growth (MiB)": results["BM_TrendFirstOpening"]["peakGrowthMB"],
+        "bench_trend: later opening (s)": results["BM_TrendLaterOpening"]["real_time"] / 1000,
+    }
 
 
 def main():
@@ -191,6 +226,7 @@ def main():
     parser.add_argument("--settle", type=float, default=1.0)
     parser.add_argument("--work", default=None, help="folder for the store (default: a temporary one)")
     parser.add_argument("--store", default=None, help="a store made before by this script, used as it is")
+    parser.add_argument("--no-trend", action="store_true", help="leave out bench_trend")
     args = parser.parse_args()
     builds = {"this build": pathlib.Path(args.build).resolve(), "base": pathlib.Path(args.base).resolve()}
     with tempfile.TemporaryDirectory(dir=args.work) as folder:
@@ -210,6 +246,11 @@ def main():
         finally:
             xvfb.terminate()
             xvfb.wait()
+        if not args.store:
+            os.remove(store)
+        if not args.no_trend:
+            for name, path in builds.items():
+                results[name].update(trend(path, args.measurements, work))
     names = list(builds)
     print(f"{'':44}" + "".join(f"{n:>14}" for n in names))
     for key in results[names[0]]:
