@@ -208,12 +208,15 @@ def google_benchmark(program, env, extra=()):
 def trend(build, recordings, work):
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", KVZ_TREND_RECORDINGS=str(recordings), TMPDIR=str(work))
     results = google_benchmark(build / "bench" / "bench_trend", env,
-                               ["--benchmark_filter=BM_StoreLoad|BM_TrendFirstOpening|BM_TrendLaterOpening"])
+                               ["--benchmark_filter=BM_StoreLoad|BM_TrendFirstOpening|BM_TrendLaterOpening|"
+                                "BM_ViewerMemory"])
     return {
         "bench_trend: store load (s)": results["BM_StoreLoad"]["real_time"] / 1000,
         "bench_trend: 推移 first opening (s)": results["BM_TrendFirstOpening"]["real_time"] / 1000,
-        "bench_trend: its peak growth (MiB)": results["BM_TrendFirstOpening"]["peakGrowthMB"],
+        # The commit before the store was read by its index does not count the peak.
+        "bench_trend: peak growth in it (MiB)": results["BM_TrendFirstOpening"].get("peakGrowthMB", "-"),
         "bench_trend: later opening (s)": results["BM_TrendLaterOpening"]["real_time"] / 1000,
+        "bench_trend: resident, store loaded (MiB)": results["BM_ViewerMemory"]["rssLoadedMB"],
     }
 
 
