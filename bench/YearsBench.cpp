@@ -1,8 +1,10 @@
 // The viewer in this process on a store of years (bench/lazy_store.py makes
 // one and runs this): its start until the main window is painted, 表示 of
-// the chosen measurement, and a customer renamed and saved as a confirmed
-// change, each once, with the resident memory after it. KVZ_YEARS_HOME names
-// the home folder whose DATA/KVZ.DAT is used; the rename changes that file.
+// the chosen measurement, and two confirmed changes saved (a customer renamed;
+// the measurement data file KVZ_YEARS_IMPORT, when given, imported under a
+// customer of its own), each once, with the resident memory after it.
+// KVZ_YEARS_HOME names the home folder whose DATA/KVZ.DAT is used; the
+// changes are saved to that file.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include "app/CMainFrame.h"
 #include "bench/ProcStatus.h"
 #include "bench/QtBenchMain.h"
+#include "model/DAT_measure.h"
 #include "store/CKVZViewDoc.h"
 
 namespace {
@@ -73,11 +76,33 @@ void BM_RenameCustomerAndSave(benchmark::State& state)
     ResidentMemory(state);
 }
 
+void BM_ImportAndSave(benchmark::State& state)
+{
+    const char* file = std::getenv("KVZ_YEARS_IMPORT");
+    if (!file) {
+        state.SkipWithError("KVZ_YEARS_IMPORT names no measurement data file");
+        return;
+    }
+    CKVZViewDoc& doc = *App()->Document();
+    for (auto _ : state) {
+        CMeasures imported;
+        if (!DataFileSerialize(file, imported, false))
+            std::abort();
+        CCustomer& customer = doc.m_customers.ElementAt(doc.m_customers.FindOrAdd("取込"));
+        customer.m_strName = "取込";
+        customer.ElementAt(customer.FindOrAdd(imported.m_strName)) = std::move(imported);
+        if (!doc.CommitStore())
+            std::abort();
+    }
+    ResidentMemory(state);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Start)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_Show)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_RenameCustomerAndSave)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ImportAndSave)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -9,7 +9,7 @@ both builds on it and removes it. The viewer runs on a virtual display (Xvfb):
 a start counts until its main window is shown, an exit from SIGTERM until the
 process has ended. Memory is the resident size after the start has settled;
 kvztool's is its peak (/usr/bin/time). bench_years runs the viewer in its own
-process for 表示 and a renamed customer saved; bench_trend (with a place of
+process for 表示 and two confirmed changes saved; bench_trend (with a place of
 --measurements recordings it makes itself) the first opening of 推移 beside
 the start's load of that store."""
 import argparse
@@ -115,11 +115,14 @@ def file_stamp(path):
 def run_viewer(build, home, env, settle):
     """Seconds to the window, resident MiB after settling, seconds to exit."""
     started = time.monotonic()
-    viewer = subprocess.Popen([str(build / "app" / "kvzview"), "--home", str(home)], env=env,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    log = home / "viewer-output.txt"
+    with open(log, "wb") as output:
+        viewer = subprocess.Popen([str(build / "app" / "kvzview"), "--home", str(home)], env=env,
+                                  stdout=output, stderr=subprocess.STDOUT)
     while not window_shown(viewer.pid, env):
         if viewer.poll() is not None:
-            raise SystemExit(f"{build}: the viewer ended before its window was shown")
+            raise SystemExit(f"{build}: the viewer ended ({viewer.returncode}) before its window was shown:\n"
+                             + log.read_text(errors="replace"))
         time.sleep(0.005)
     shown = time.monotonic() - started
     time.sleep(settle)
@@ -185,13 +188,15 @@ def measure(build, store, data_file, work, env, settle):
     figures["import peak (MiB)"] = mib
     figures["cp + sync of the store, again (s)"] = copy_and_sync(stored, work / "copy.DAT")
     os.remove(work / "copy.DAT")
-    years = google_benchmark(build / "bench" / "bench_years", dict(env, KVZ_YEARS_HOME=str(home)))
+    years = google_benchmark(build / "bench" / "bench_years",
+                             dict(env, KVZ_YEARS_HOME=str(home), KVZ_YEARS_IMPORT=str(data_file)))
     figures["in-process start (s)"] = years["BM_Start"]["real_time"] / 1000
     figures["memory after in-process start (MiB)"] = years["BM_Start"]["rssMiB"]
     figures["表示 of one measurement (s)"] = years["BM_Show"]["real_time"] / 1000
     figures["memory after 表示 (MiB)"] = years["BM_Show"]["rssMiB"]
     figures["customer renamed, saved (s)"] = years["BM_RenameCustomerAndSave"]["real_time"] / 1000
-    figures["peak after that save (MiB)"] = years["BM_RenameCustomerAndSave"]["peakMiB"]
+    figures["one measurement imported, saved (s)"] = years["BM_ImportAndSave"]["real_time"] / 1000
+    figures["peak after those saves (MiB)"] = years["BM_ImportAndSave"]["peakMiB"]
     shutil.rmtree(home, ignore_errors=True)
     return figures
 
@@ -244,8 +249,10 @@ def main():
         try:
             time.sleep(1.0)
             env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
-            results = {name: measure(path, store, work / "one.DAT", work, env, args.settle)
-                       for name, path in builds.items()}
+            results = {}
+            for name, path in builds.items():
+                results[name] = measure(path, store, work / "one.DAT", work, env, args.settle)
+                print(name, results[name], flush=True)
         finally:
             xvfb.terminate()
             xvfb.wait()
@@ -254,6 +261,7 @@ def main():
         if not args.no_trend:
             for name, path in builds.items():
                 results[name].update(trend(path, args.measurements, work))
+                print(name, results[name], flush=True)
     names = list(builds)
     print(f"{'':44}" + "".join(f"{n:>14}" for n in names))
     for key in results[names[0]]:

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -16,6 +17,15 @@ namespace {
 std::string FileNameOf(const std::string& path)
 {
     return Utf8FromPath(PathFromUtf8(path).filename());
+}
+
+// Closing the last handle of the file a save replaced frees its blocks,
+// which for a store of years takes most of a second: a thread of its own
+// does it, so that the window is free as soon as the new file is in place.
+void CloseInTheBackground(std::shared_ptr<const CStoreSource> file)
+{
+    if (file && file.use_count() == 1)
+        std::thread([replaced = std::move(file)]() mutable { replaced.reset(); }).detach();
 }
 
 }  // namespace
@@ -147,7 +157,7 @@ bool CKVZViewDoc::WriteTo(const std::string& path)
         return false;
     if (storeFile) {
         m_stored = static_cast<const CStoreData&>(*this);
-        m_storeFile = saved.file;
+        CloseInTheBackground(std::exchange(m_storeFile, saved.file));
     }
     return true;
 }
