@@ -211,7 +211,20 @@ windows_package_checks() {
     done
     diff -u "$dir/linux.txt" "$dir/windows.txt" >&2 || fail "the printed pages differ from the Linux build's"
 
+    # An update over the installed version: the old version's files go
+    # (its uninstaller), the new ones come, a folder the user put there stays.
+    # A value only the old version's uninstaller removes (with its key) shows
+    # that it ran.
+    local uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\KVZView'
+    "$wine" reg add "$uninstall_key" /v OldVersionMark /d 1 /f >/dev/null
     mkdir "$program/kept"
+    "$wine" "$setup" /S
+    "$wineserver" -w
+    ! "$wine" reg query "$uninstall_key" /v OldVersionMark >/dev/null 2>&1 || fail "an update left the old version's files"
+    for file in kvzview.exe kvztool.exe uninstall.exe Qt6Core.dll plugins/platforms/qwindows.dll kept; do
+      [ -e "$program/$file" ] || fail "$file is missing after an update"
+    done
+    "$wine" reg query "$classes\.kzv" /ve | grep -q KVZView.Document || fail ".kzv is not associated after an update"
     "$wine" 'C:\Program Files\KVZView\uninstall.exe' /S
     "$wineserver" -w
     [ "$(cd "$program" && find . -mindepth 1)" = ./kept ] || fail "the uninstaller left: $(cd "$program" && find . -mindepth 1 | grep -v '^./kept$' | head)"

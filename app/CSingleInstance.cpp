@@ -15,8 +15,10 @@ namespace {
 
 constexpr int kConnectTimeoutMs = 2000;
 // Requests are lines: "activate", then "open " and a percent-encoded path.
+// The running instance answers each line it has read with one line.
 const QByteArray kActivate = QByteArrayLiteral("activate");
 const QByteArray kOpen = QByteArrayLiteral("open ");
+const QByteArray kReceived = QByteArrayLiteral("received\n");
 
 #ifdef _WIN32
 // Private to the user: the temporary folder is the user's own (the runtime
@@ -91,6 +93,12 @@ bool CSingleInstance::SignalRunningInstance(const QString& file)
         requests += kOpen + file.toUtf8().toPercentEncoding() + '\n';
     socket.write(requests);
     socket.waitForBytesWritten(kConnectTimeoutMs);
+    // This start ends once the running instance has read its requests: a
+    // pipe whose writer has gone may lose what it still holds (seen under
+    // wine). An instance that never answers is given the timeout.
+    QByteArray answers;
+    while (answers.count('\n') < requests.count('\n') && socket.waitForReadyRead(kConnectTimeoutMs))
+        answers += socket.readAll();
     socket.disconnectFromServer();
     return true;
 }
@@ -110,6 +118,7 @@ void CSingleInstance::OnNewConnection()
             for (qsizetype end = pending->indexOf('\n'); end >= 0; end = pending->indexOf('\n')) {
                 const QByteArray line = pending->left(end);
                 pending->remove(0, end + 1);
+                socket->write(kReceived);
                 OnRequest(line);
             }
         };

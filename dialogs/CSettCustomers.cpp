@@ -26,6 +26,20 @@ namespace {
 
 constexpr std::array<int, 8> kChEditIds{1068, 1069, 1071, 1072, 1073, 1074, 1075, 1076};
 
+// A rename onto the name of another entry of the list replaces that entry
+// and every measurement filed under it, so it is asked first: nothing else
+// would show what went. question names the other entry with %1.
+template <typename List>
+bool MayRenameOnto(QWidget* parent, const List& list, int renamed, const std::string& name, const char* question)
+{
+    int found = 0;
+    const int other = list.Find(name, &found);
+    if (!found || other == renamed)
+        return true;
+    const QString otherName = QString::fromStdString(list.GetAt(other).m_strName);
+    return MessageBoxes::AskYesNo(parent, QString::fromUtf8(question).arg(otherName));
+}
+
 template <typename Widget>
 Widget* Named(Widget* widget, int id)
 {
@@ -223,13 +237,18 @@ void CSettCustomers::OnAddCustomer()
     OnSelectCustomer();
 }
 
-// Renaming onto another customer's name replaces that customer.
+// Renaming onto another customer's name replaces that customer, once the
+// user said so.
 void CSettCustomers::OnRenameCustomer()
 {
     if (!Read())
         return;
     m_strCustomerEdit = std::string(AsciiText::Trim(m_strCustomerEdit));
     if (m_strCustomerEdit.empty() || m_nCustomer < 0)
+        return;
+    if (!MayRenameOnto(this, m_customers, m_nCustomer, m_strCustomerEdit,
+                       "需要家「%1」はすでに登録されています\n"
+                       "置き換えると、その需要家の測定データはすべて削除されます\n置き換えてもよろしいですか"))
         return;
     CCustomer renamed = m_customers.GetAt(m_nCustomer);
     m_customers.RemoveAt(m_nCustomer);
@@ -266,13 +285,18 @@ void CSettCustomers::OnAddMeasName()
     OnSelectMeasName();
 }
 
-// Renaming onto another measurement name of the customer replaces it.
+// Renaming onto another measurement name of the customer replaces it, once
+// the user said so.
 void CSettCustomers::OnRenameMeasName()
 {
     if (!Read())
         return;
     m_strMeasEdit = std::string(AsciiText::Trim(m_strMeasEdit));
     if (m_strMeasEdit.empty() || !HasSelectedMeasName())
+        return;
+    if (!MayRenameOnto(this, m_customers.GetAt(m_nCustomer), m_nMeasName, m_strMeasEdit,
+                       "測定名称「%1」はすでに登録されています\n"
+                       "置き換えると、その測定名称の測定データはすべて削除されます\n置き換えてもよろしいですか"))
         return;
     CCustomer& customer = m_customers.ElementAt(m_nCustomer);
     CMeasures renamed = customer.GetAt(m_nMeasName);

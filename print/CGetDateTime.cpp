@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -38,6 +40,15 @@ QDateEdit* MakeDateEdit(int id, QWidget* parent)
     edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     edit->setCalendarPopup(true);
     CxDateTimeTyping::Install(edit);
+    // Qt sizes a date edit as a spin box even when it drops a calendar; where
+    // the style's drop-down arrow is wider than the spin buttons (Windows),
+    // the arrow covered the day. Size it as the combo box it looks like.
+    QStyleOptionComboBox combo;
+    combo.initFrom(edit);
+    combo.editable = true;
+    const QSize text(edit->fontMetrics().horizontalAdvance(QStringLiteral("8888/88/88 ")) + 2, edit->sizeHint().height());
+    const QSize asCombo = edit->style()->sizeFromContents(QStyle::CT_ComboBox, &combo, text, edit);
+    edit->setMinimumWidth(std::max(edit->sizeHint().width(), asCombo.width()));
     return edit;
 }
 

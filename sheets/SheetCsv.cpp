@@ -4,6 +4,7 @@
 #include "model/Cp932.h"
 #include "model/FileBytes.h"
 #include "sheets/CSheetList.h"
+#include "support/Utf8Path.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -97,7 +98,7 @@ CsvOutcome SaveCsvRecords(const std::string& path, const std::vector<std::string
                           const CsvRecord& record, CsvEncoding encoding, std::string& message,
                           const CsvProgress& progress)
 {
-    const std::string name = std::filesystem::path(path).filename().string();
+    const std::string name = Utf8FromPath(PathFromUtf8(path).filename());
     if (!Cp932::IsRepresentable(name)) {
         message = "ファイル名「" + name + "」には Shift_JIS で表せない文字があります。\n別の名前を指定してください。";
         return CsvOutcome::unrepresentable;

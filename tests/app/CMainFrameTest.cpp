@@ -43,8 +43,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -842,9 +844,14 @@ TEST_F(MainFrameTest, SecondStartHandsItsFileToTheRunningWindow)
     Start();
     const QString file = ForeignStore("二つ目から");
     MessageAnswer answers({QMessageBox::Yes, QMessageBox::Ok});
-    CSingleInstance second(m_home.path());
-    ASSERT_TRUE(second.SignalRunningInstance(file));
-    ASSERT_TRUE(WaitUntil([&] { return answers.Count() == 2; }));
+    // The second start is a thread of its own, as it is a process of its own:
+    // it waits until the running window has read its requests.
+    std::atomic<bool> signalled = false;
+    std::thread second([&] { signalled = CSingleInstance(m_home.path()).SignalRunningInstance(file); });
+    const bool merged = WaitUntil([&] { return answers.Count() == 2; });
+    second.join();
+    EXPECT_TRUE(signalled);
+    ASSERT_TRUE(merged);
     EXPECT_EQ(StoredCustomerNames(), std::vector<std::string>{"二つ目から"});
 }
 

@@ -79,9 +79,25 @@ protected:
 
     QString IniPath() const { return m_home.filePath(QStringLiteral("kvzview.INI")); }
     CProfileFile Profile() const { return CProfileFile(IniPath()); }
+    // The viewer replaces its profile at every write; on Windows a read that
+    // meets a replacement cannot open the file for that moment. The value is
+    // read from one whole copy of the file, taken once it opens.
     QString Value(const char* section, const char* key) const
     {
-        return Profile().GetString(QString::fromLatin1(section), QString::fromLatin1(key), QString());
+        QByteArray bytes;
+        WaitFor([&] {
+            QFile file(IniPath());
+            if (!file.open(QIODevice::ReadOnly))
+                return !file.exists();
+            bytes = file.readAll();
+            return true;
+        });
+        const QString copy = m_reads.filePath(QStringLiteral("kvzview.INI"));
+        QFile out(copy);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+        return CProfileFile(copy).GetString(QString::fromLatin1(section), QString::fromLatin1(key), QString());
     }
 
     // Running: the start has reached the clean-exit check.
@@ -134,6 +150,7 @@ protected:
     }
 
     QTemporaryDir m_home;
+    QTemporaryDir m_reads;  // the profile as Value read it
     std::vector<std::unique_ptr<QProcess>> m_processes;
 };
 

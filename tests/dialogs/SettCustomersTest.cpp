@@ -67,22 +67,57 @@ TEST_F(SettCustomersTest, AddedNamesAreTrimmedOfSingleByteBlanksOnly)
     EXPECT_EQ(NamesOf(m_dlg.m_customers.GetAt(0)), (Names{"　全角　"}));
 }
 
-TEST_F(SettCustomersTest, RenamingACustomerOntoAnotherReplacesIt)
+// Renaming onto another entry's name would drop that entry and everything
+// filed under it: Yes replaces it, No leaves both as they were.
+TEST_F(SettCustomersTest, RenamingACustomerOntoAnotherReplacesItOnlyWhenTheUserSaysYes)
 {
     Open(MakeCustomers({{"Alpha", {MakeMeasures("A1")}}, {"Beta", {MakeMeasures("B1")}}}));
     Type(1047, "beta");
+    {
+        MessageAnswer answer(QMessageBox::No);
+        Press(1051);
+        ASSERT_TRUE(answer.Shown());
+        EXPECT_EQ(answer.Text(), "需要家「Beta」はすでに登録されています\n"
+                                 "置き換えると、その需要家の測定データはすべて削除されます\n置き換えてもよろしいですか");
+        EXPECT_EQ(answer.Icon(), QMessageBox::Question);
+    }
+    EXPECT_EQ(NamesOf(m_dlg.m_customers), (Names{"Alpha", "Beta"}));
+    EXPECT_EQ(NamesOf(m_dlg.m_customers.GetAt(1)), (Names{"B1"}));
+
+    MessageAnswer yes(QMessageBox::Yes);
     Press(1051);
+    ASSERT_TRUE(yes.Shown());
     ASSERT_EQ(NamesOf(m_dlg.m_customers), (Names{"beta"}));
     EXPECT_EQ(NamesOf(m_dlg.m_customers.GetAt(0)), (Names{"A1"}));
     EXPECT_EQ(Items(1045), (QStringList{"beta"}));
 }
 
-TEST_F(SettCustomersTest, RenamingAMeasurementNameOntoAnotherKeepsTheRenamedOne)
+TEST_F(SettCustomersTest, RenamingACustomerInAnotherCaseAsksNothing)
+{
+    Open(MakeCustomers({{"Alpha", {MakeMeasures("A1")}}, {"Beta", {MakeMeasures("B1")}}}));
+    Type(1047, "ALPHA");
+    MessageAnswer answer(QMessageBox::No);
+    Press(1051);
+    EXPECT_FALSE(answer.Shown());
+    EXPECT_EQ(NamesOf(m_dlg.m_customers), (Names{"ALPHA", "Beta"}));
+}
+
+TEST_F(SettCustomersTest, RenamingAMeasurementNameOntoAnotherKeepsTheRenamedOneOnlyWhenTheUserSaysYes)
 {
     CMeasures first = MakeMeasures("First", {1, 2});
     first.m_strChName[3] = "CH4 of first";
     Open(MakeCustomers({{"Alpha", {first, MakeMeasures("Second", {5})}}}));
     Type(1048, "SECOND");
+    {
+        MessageAnswer answer(QMessageBox::No);
+        Press(1054);
+        ASSERT_TRUE(answer.Shown());
+        EXPECT_EQ(answer.Text(), "測定名称「Second」はすでに登録されています\n"
+                                 "置き換えると、その測定名称の測定データはすべて削除されます\n置き換えてもよろしいですか");
+    }
+    EXPECT_EQ(NamesOf(m_dlg.m_customers.GetAt(0)), (Names{"First", "Second"}));
+
+    MessageAnswer yes(QMessageBox::Yes);
     Press(1054);
     const CCustomer& customer = m_dlg.m_customers.GetAt(0);
     ASSERT_EQ(NamesOf(customer), (Names{"SECOND"}));

@@ -184,4 +184,5 @@ TEST_F(FileCommands, ImportRefusesAReadOnlyStore)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "kvztool import: cannot write " + store + ": データファイルを保存できませんでした: 読み取り専用のファイルです\n");
     EXPECT_TRUE(ReadFileBytes(store) == before);
+    fs::permissions(store, fs::perms::owner_write, fs::perm_options::add);  // Windows removes no read-only file
 }
