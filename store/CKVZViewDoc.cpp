@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <thread>
+#include <future>
 #include <utility>
 
 namespace {
@@ -22,10 +22,13 @@ std::string FileNameOf(const std::string& path)
 // Closing the last handle of the file a save replaced frees its blocks,
 // which for a store of years takes most of a second: a thread of its own
 // does it, so that the window is free as soon as the new file is in place.
-void CloseInTheBackground(std::shared_ptr<const CStoreSource> file)
+// The close is awaited before the next one and when the document goes, so
+// that no handle outlives it (Windows keeps a folder holding an open file).
+std::future<void> CloseInTheBackground(std::shared_ptr<const CStoreSource> file)
 {
-    if (file && file.use_count() == 1)
-        std::thread([replaced = std::move(file)]() mutable { replaced.reset(); }).detach();
+    if (!file || file.use_count() != 1)
+        return {};
+    return std::async(std::launch::async, [replaced = std::move(file)]() mutable { replaced.reset(); });
 }
 
 }  // namespace
@@ -157,7 +160,9 @@ bool CKVZViewDoc::WriteTo(const std::string& path)
         return false;
     if (storeFile) {
         m_stored = static_cast<const CStoreData&>(*this);
-        CloseInTheBackground(std::exchange(m_storeFile, saved.file));
+        if (m_replacedClosing.valid())
+            m_replacedClosing.wait();
+        m_replacedClosing = CloseInTheBackground(std::exchange(m_storeFile, saved.file));
     }
     return true;
 }

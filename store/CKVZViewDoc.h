@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -142,4 +143,6 @@ private:
     // and that file as it was read or written.
     std::optional<CStoreData> m_stored;
     std::shared_ptr<const CStoreSource> m_storeFile;
+    // The close of the file the last save replaced; its end is awaited.
+    std::future<void> m_replacedClosing;
 };

@@ -309,20 +309,26 @@ TEST_F(StoreFileTest, JapaneseNamesRoundTrip)
     const fs::path folder = dir / PathFromUtf8("データ");
     fs::create_directories(folder);
     const std::string store = Utf8FromPath(folder / PathFromUtf8("需要家Ａ.kzv"));
-    CStoreData data;
-    AddCustomer(data, "需要家Ａ", {"測定1"});
-    ASSERT_TRUE(CStoreFile::Save(store, data));
-    AddCustomer(data, "需要家Ｂ", {"測定2"});
-    ASSERT_TRUE(CStoreFile::Save(store, data));
-    EXPECT_EQ(NamesIn(dir), std::vector<std::string>{"データ"});
-    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"需要家Ａ.kzv"});
-    CStoreData read;
-    ASSERT_TRUE(CStoreFile::Open(store, read));
-    EXPECT_EQ(read.m_customers.GetCount(), 2);
-    EXPECT_TRUE(spy.entries.empty());
+    {
+        CStoreData data;
+        AddCustomer(data, "需要家Ａ", {"測定1"});
+        ASSERT_TRUE(CStoreFile::Save(store, data));
+        AddCustomer(data, "需要家Ｂ", {"測定2"});
+        ASSERT_TRUE(CStoreFile::Save(store, data));
+        EXPECT_EQ(NamesIn(dir), std::vector<std::string>{"データ"});
+        EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"需要家Ａ.kzv"});
+        CStoreData read;
+        ASSERT_TRUE(CStoreFile::Open(store, read));
+        EXPECT_EQ(read.m_customers.GetCount(), 2);
+        EXPECT_TRUE(spy.entries.empty());
+    }
 
     // A damaged store is copied aside under its own name and a time stamp.
+    // The stores saved and read above are let go first: they hold the file,
+    // and while it is held Windows lets no other program write it (only read
+    // it, or replace it whole).
     WriteFileBytes(store, std::string("\x05wrong"));
+    CStoreData read;
     EXPECT_FALSE(CStoreFile::Load(store, read));
     ASSERT_EQ(spy.entries.size(), 1u);
     EXPECT_TRUE(spy.entries[0].text.starts_with("データファイルが壊れている可能性があります\n" + store + "\n"));

@@ -183,7 +183,9 @@ TEST_F(StoreChangesTest, AFileReplacedMeanwhileIsSetAsideBeforeASave)
     ASSERT_EQ(spy.entries.size(), 1u);
     EXPECT_EQ(spy.entries[0].icon, IErrorReporter::Icon::Warning);
     const std::string copy = spy.entries[0].text.substr(spy.entries[0].text.rfind('\n') + 1);
-    EXPECT_TRUE(copy.starts_with(StorePath().string() + "_"));
+    // The document names its store by its folder and "/"; fs::path joins with
+    // "\\" on Windows, so the name to expect is the document's own.
+    EXPECT_TRUE(copy.starts_with(doc.StorePath() + "_")) << copy;
     EXPECT_TRUE(ReadFileBytes(copy) == theirBytes);
     EXPECT_TRUE(ReadFileBytes(StorePath()) == CStoreFile::WriteStore(doc));
     ASSERT_NE(doc.MeasureAt(0, 0, 0), nullptr) << "our measurements are still read from the file we opened";
@@ -219,5 +221,7 @@ TEST_F(StoreChangesTest, AStartEndedFromItsProgressWritesNothing)
     EXPECT_TRUE(StoreFileState() == before);
     ASSERT_EQ(spy.entries.size(), 1u);
     EXPECT_EQ(spy.entries[0].text, doc.SaveRefusal());
-    EXPECT_TRUE(doc.SaveRefusal().starts_with("データファイルの読み込みを中止しました\n" + StorePath().string()));
+    // The document's own name for its store, as above.
+    EXPECT_TRUE(doc.SaveRefusal().starts_with("データファイルの読み込みを中止しました\n" + doc.StorePath()))
+        << doc.SaveRefusal();
 }

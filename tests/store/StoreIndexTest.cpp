@@ -131,15 +131,28 @@ TEST_F(StoreIndexTest, AMeasurementFoundBrokenLateIsRefusedAloneAndKeptBySaves)
     const size_t at = FirstMeasureOffset() + 4;
     const double otherStart = CTimeEx(2001, 1, 1, 0, 0, 0).m_dt;
     std::memcpy(changed.data() + at, &otherStart, sizeof otherStart);
+    bool written = false;
     {
         std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
         file.seekp(static_cast<std::streamoff>(at));
-        file.write(changed.data() + at, sizeof otherStart);
+        written = static_cast<bool>(file.write(changed.data() + at, sizeof otherStart).flush());
     }
+#ifdef _WIN32
+    // Windows lets no other program write a store we hold open (only read it,
+    // or replace it whole): the damage cannot reach the file, the measurement
+    // reads as it was written, and a save keeps those bytes.
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(ReadFileBytes(path) == bytes);
+    EXPECT_NE(Place(read, 0).ShareAt(0), nullptr);
+    EXPECT_TRUE(spy.entries.empty());
+    changed = bytes;
+#else
+    ASSERT_TRUE(written);
     EXPECT_EQ(Place(read, 0).ShareAt(0), nullptr);
     EXPECT_EQ(Place(read, 0).ShareAt(0), nullptr);
     ASSERT_EQ(spy.entries.size(), 1u);
     EXPECT_TRUE(spy.entries[0].text.starts_with("測定データを読み込めませんでした\n" + path.string() + "\n"));
+#endif
     EXPECT_NE(Place(read, 0).ShareAt(1), nullptr);
     EXPECT_NE(Place(read, 1).ShareAt(0), nullptr);
 
