@@ -48,7 +48,7 @@ public:
         m_path = fs::temp_directory_path() / ("kvzdoc-" + std::to_string(::getpid()) + "-" + std::to_string(++s_count));
         fs::create_directories(m_path);
     }
-    ~TempFolder() { fs::remove_all(m_path); }
+    ~TempFolder() { RemoveTestFolder(m_path); }
     const fs::path& Path() const { return m_path; }
 
 private:

@@ -69,7 +69,7 @@ protected:
         dir = FreshTestFolder("kvz_store");
         path = dir / "KVZ.DAT";
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override { RemoveTestFolder(dir); }
 
     fs::path dir;
     fs::path path;

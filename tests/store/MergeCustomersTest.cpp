@@ -100,7 +100,7 @@ TEST(StoreFileKind, TellsFilesApartByTheirFirstBytesNotTheirNames)
     };
     for (const auto& c : cases)
         EXPECT_EQ(KindOfFile(Utf8FromPath(dir / PathFromUtf8(c.name))), c.kind) << c.name;
-    std::filesystem::remove_all(dir);
+    RemoveTestFolder(dir);
 }
 
 TEST(StoreFileRead, ReportsAFailureWithoutCopyingTheFileAside)
@@ -116,7 +116,7 @@ TEST(StoreFileRead, ReportsAFailureWithoutCopyingTheFileAside)
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir))
         ++files;
     EXPECT_EQ(files, 1);
-    std::filesystem::remove_all(dir);
+    RemoveTestFolder(dir);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ protected:
         customer.ElementAt(customer.FindOrAdd("測定")) = SampleMeasures("測定");
         ASSERT_TRUE(CStoreFile::Save(StorePath().string(), stored));
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override { RemoveTestFolder(dir); }
 
     fs::path StorePath() const { return dir / "KVZ.DAT"; }
 

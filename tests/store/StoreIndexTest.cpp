@@ -31,7 +31,7 @@ protected:
         bytes = CStoreFile::WriteStore(original);
         WriteFileBytes(path, bytes);
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override { RemoveTestFolder(dir); }
 
     const CMeasures& Place(const CStoreData& data, int i) const { return data.m_customers.GetAt(0).GetAt(i); }
 

@@ -106,7 +106,7 @@ TEST(StoreKept, AStoreThatCannotBeOpenedIsNeverReplaced)
         EXPECT_EQ(RunAs(user, [&] { return KeptForTheRun(dir, false, message); }), "") << c.name;
         EXPECT_TRUE(ReadFileBytes(dir / "KVZ.DAT") == bytes) << c.name;
         EXPECT_EQ(NamesIn(dir), std::vector<std::string>{"KVZ.DAT"}) << c.name;
-        fs::remove_all(dir);
+        RemoveTestFolder(dir);
     }
 }
 
@@ -120,7 +120,7 @@ TEST(StoreKept, AStoreThatALinkLeadsNowhereIsNeverReplaced)
     EXPECT_EQ(KeptForTheRun(dir, false, message), "");
     EXPECT_TRUE(fs::is_symlink(dir / "KVZ.DAT"));
     EXPECT_FALSE(fs::exists(dir.parent_path() / "moved"));
-    fs::remove_all(dir);
+    RemoveTestFolder(dir);
 }
 
 // A store its user made read-only loads, and is said once to stay as it is:
@@ -148,7 +148,7 @@ TEST(StoreKept, AReadOnlyStoreLoadsAndIsKept)
         struct stat st {};
         ::stat((dir / "KVZ.DAT").c_str(), &st);
         EXPECT_EQ(st.st_mode & 07777, c.mode) << c.name;
-        fs::remove_all(dir);
+        RemoveTestFolder(dir);
     }
 }
 
@@ -172,5 +172,5 @@ TEST(StoreKept, TheStartRemovesWhatKilledSavesLeft)
                                                        "KVZ.DAT_20240101000000", "other.tmp~abcdef"}));
     EXPECT_EQ(log.m_lines,
               std::vector<std::string>{"中断された保存の一時ファイルを削除しました: " + (dir / "KVZ.DAT.tmp~ab12CD").string()});
-    fs::remove_all(dir);
+    RemoveTestFolder(dir);
 }

@@ -209,5 +209,5 @@ TEST(StoreKill, AfterEveryKillTheStoreIsTheLastFinishedSaveOrTheNext)
         }
     }
     std::cout << "kill storm: " << step << " steps saved, " << leftoversRemoved << " leftovers removed" << std::endl;
-    fs::remove_all(dir);
+    RemoveTestFolder(dir);
 }
