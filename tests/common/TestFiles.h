@@ -3,10 +3,12 @@
 // on disk, named by a path or by UTF-8 text as the program keeps paths.
 #include "support/Utf8Path.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -44,4 +46,14 @@ inline std::string ReadFileBytes(const std::string& utf8)
 inline void WriteFileBytes(const std::string& utf8, const std::string& bytes)
 {
     WriteFileBytes(PathFromUtf8(utf8), bytes);
+}
+
+// The names of the entries of folder as they are on disk, as UTF-8, sorted.
+inline std::vector<std::string> NamesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(Utf8FromPath(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
 }
