@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
@@ -140,3 +141,14 @@ private:
     std::vector<QMessageBox::Icon> m_icons;
     ModalWatch<QMessageBox> m_watch;
 };
+
+// A blank A4 portrait page at 100 dots per inch, to draw a printed page on
+// and look at it.
+inline QImage BlankA4Page(QImage::Format format = QImage::Format_ARGB32)
+{
+    QImage page(827, 1169, format);
+    page.setDotsPerMeterX(3937);
+    page.setDotsPerMeterY(3937);
+    page.fill(Qt::white);
+    return page;
+}

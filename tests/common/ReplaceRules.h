@@ -39,14 +39,6 @@ inline unsigned ModeOf(const std::filesystem::path& p)
     return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
 }
 
-inline std::vector<std::string> NamesIn(const std::filesystem::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // A folder of the user's with the old file "f" in it, of that mode and owner.
 inline std::filesystem::path FolderWithFile(const std::filesystem::path& folder, const TestUser& user, unsigned mode,

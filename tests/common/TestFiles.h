@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -70,4 +71,14 @@ inline std::string ReadFileBytes(const std::string& utf8)
 inline void WriteFileBytes(const std::string& utf8, const std::string& bytes)
 {
     WriteFileBytes(PathFromUtf8(utf8), bytes);
+}
+
+// The names of the entries of folder as they are on disk, as UTF-8, sorted.
+inline std::vector<std::string> NamesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(Utf8FromPath(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
 }

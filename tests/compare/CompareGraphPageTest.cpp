@@ -100,10 +100,7 @@ TEST_F(CompareGraphPageTest, LegendNamesEveryChannelDrawn)
         EXPECT_LE(labels[0].textBox.right, plot.right) << ch;
     }
     // The page to look at.
-    QImage page(827, 1169, QImage::Format_RGB32);
-    page.setDotsPerMeterX(3937);
-    page.setDotsPerMeterY(3937);
-    page.fill(Qt::white);
+    QImage page = BlankA4Page(QImage::Format_RGB32);
     PageJob::DrawPageOn(window.GraphPage(), page, 1);
     QDir().mkpath(QStringLiteral(KVZ_BINARY_DIR "/pictures"));
     page.save(QStringLiteral(KVZ_BINARY_DIR "/pictures/compare_page_eight.png"));

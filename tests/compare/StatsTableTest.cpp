@@ -96,10 +96,7 @@ TEST(StatsTable, PrintedPages)
     EXPECT_EQ(CStatsPages(kTrendCustomer, kTrendPlace, {}).Count(print), 1);
 
     // A full page to look at.
-    QImage page(827, 1169, QImage::Format_ARGB32);
-    page.setDotsPerMeterX(3937);
-    page.setDotsPerMeterY(3937);
-    page.fill(Qt::white);
+    QImage page = BlankA4Page();
     {
         QPainter painter(&page);
         CxPainterDC dc(painter);

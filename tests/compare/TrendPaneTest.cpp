@@ -169,10 +169,7 @@ TEST_F(TrendPane, LegendNoteStandsWholeWithEightChannels)
         }
     }
     // A4 portrait to look at.
-    QImage page(827, 1169, QImage::Format_ARGB32);
-    page.setDotsPerMeterX(3937);
-    page.setDotsPerMeterY(3937);
-    page.fill(Qt::white);
+    QImage page = BlankA4Page();
     {
         QPainter painter(&page);
         CxPainterDC dc(painter);

@@ -56,14 +56,6 @@ private:
     fs::path m_path;
 };
 
-std::vector<std::string> NamesIn(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(Utf8FromPath(entry.path().filename()));
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 CMeasure MeasureStartingAt(int day)
 {

@@ -293,15 +293,6 @@ TEST_F(StoreFileTest, FailedSaveLeavesTheOldStore)
     EXPECT_EQ(spy.entries.size(), 1u);
 }
 
-// The names as they are on disk, as UTF-8.
-std::vector<std::string> NamesIn(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(Utf8FromPath(entry.path().filename()));
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TEST_F(StoreFileTest, JapaneseNamesRoundTrip)
 {

@@ -33,15 +33,6 @@ std::string Expect(bool holds, const std::string& what)
     return holds ? std::string() : what + "\n";
 }
 
-std::vector<std::string> NamesIn(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string StoreWithACustomer()
 {
     CStoreData data;
