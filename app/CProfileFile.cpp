@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <QThread>
 
 #include <cstdint>
 #include <optional>
@@ -11,19 +12,38 @@
 
 namespace {
 
+#ifdef Q_OS_WIN
+constexpr int kWriteReadTries = 20;
+#else
+constexpr int kWriteReadTries = 1;  // a refusal here is the file's permissions, and lasts
+#endif
+
 struct ProfileLines {
     QStringList lines;  // without line ends
     QString eol = QStringLiteral("\n");
     bool endsWithEol = true;
 };
 
-ProfileLines ReadLines(const QString& path)
+// The lines of the profile; an absent or empty file has none. nullopt when
+// the file is there but cannot be read: a write must then not replace it with
+// a file of its one key. tries > 1 opens again every 100 ms: on Windows a
+// file that another program has open without sharing (a virus scanner, an
+// editor saving) is refused only for a moment.
+std::optional<ProfileLines> ReadLines(const QString& path, int tries = 1)
 {
-    ProfileLines result;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return result;
-    const QString text = QString::fromUtf8(file.readAll());
+    for (int attempt = 1; !file.open(QIODevice::ReadOnly); ++attempt) {
+        if (!file.exists())
+            return ProfileLines{};
+        if (attempt >= tries)
+            return std::nullopt;
+        QThread::msleep(100);
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    ProfileLines result;
+    const QString text = QString::fromUtf8(bytes);
     if (text.isEmpty())
         return result;
     if (text.contains(QStringLiteral("\r\n")))
@@ -104,7 +124,10 @@ CProfileFile::CProfileFile(QString path) : m_path(std::move(path)) {}
 
 QString CProfileFile::GetString(const QString& section, const QString& key, const QString& def) const
 {
-    const ProfileLines profile = ReadLines(m_path);
+    const std::optional<ProfileLines> read = ReadLines(m_path);
+    if (!read)
+        return def;
+    const ProfileLines& profile = *read;
     const auto range = FindSection(profile.lines, section);
     if (!range)
         return def;
@@ -138,7 +161,10 @@ int CProfileFile::LeadingInt(const QString& text)
 
 bool CProfileFile::WriteString(const QString& section, const QString& key, const QString& value) const
 {
-    ProfileLines profile = ReadLines(m_path);
+    std::optional<ProfileLines> read = ReadLines(m_path, kWriteReadTries);
+    if (!read)
+        return false;
+    ProfileLines& profile = *read;
     QStringList& lines = profile.lines;
     const QString entry = key + QLatin1Char('=') + value;
     const auto range = FindSection(lines, section);

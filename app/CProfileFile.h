@@ -8,7 +8,8 @@
 // quotes removed, integers come from the leading digits, a write creates the
 // section and the key when missing and keeps every other line as it was.
 // Every call reads the file again and every write replaces it atomically, so
-// a hand edit between two calls is honoured. The file is UTF-8; a file that
+// a hand edit between two calls is honoured; a write that cannot read the
+// file as it is refuses and leaves it alone. The file is UTF-8; a file that
 // uses CR LF line ends keeps them.
 class CProfileFile {
 public:

@@ -105,9 +105,10 @@ DWORD HeldByAnother(const std::wstring& path)
 // The new file takes an existing file's place with ReplaceFileW, which keeps
 // the old file's security and creation time; a new file is moved into place.
 // A held file is only probed, so that no replacement is left half done while
-// it is waited for. Should a replacement leave the old file renamed (the
-// system's ERROR_UNABLE_TO_MOVE_REPLACEMENT_2), the new one is moved into the
-// free name.
+// it is waited for. Should a replacement free the name but fail to move the
+// new file in (the old file removed, ERROR_UNABLE_TO_MOVE_REPLACEMENT, or
+// renamed aside, ERROR_UNABLE_TO_MOVE_REPLACEMENT_2), the new one is moved
+// into the free name rather than leaving no file there.
 DWORD ReplaceOrMove(const std::wstring& from, const std::wstring& to, bool replacing)
 {
     if (replacing) {
@@ -115,7 +116,7 @@ DWORD ReplaceOrMove(const std::wstring& from, const std::wstring& to, bool repla
             return held;
         const DWORD error = LastErrorUnless(::ReplaceFileW(to.c_str(), from.c_str(), nullptr,
                                                            REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr));
-        if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+        if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT && error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
             return error;
     }
     return LastErrorUnless(::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));

@@ -1,7 +1,11 @@
 #include "app/CProfileFile.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include "tests/common/ReplaceRules.h"
+
+#include <sys/stat.h>
 #endif
 
 #include <QFile>
@@ -101,6 +105,35 @@ TEST(ProfileLeadingInt, ReadsLeadingDigitsLikeThePlatform)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CProfileFile::LeadingInt(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
+// A profile that is there but cannot be read is left as it is: a write must
+// not put a file of its one key in its place. On Windows another program
+// holds it open without sharing; elsewhere it is a file its user may write
+// but not read.
+TEST_F(ProfileFileTest, AWriteThatCannotReadTheFileLeavesIt)
+{
+    const QByteArray original = "[a]\nb=1\nc=2\n";
+    WriteRaw(original);
+    const auto writeKey = [this] {
+        return CProfileFile(Path()).WriteString(QStringLiteral("a"), QStringLiteral("d"), QStringLiteral("3"));
+    };
+#ifdef _WIN32
+    const HANDLE held =
+        ::CreateFileW(Path().toStdWString().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(writeKey());
+    ::CloseHandle(held);
+#else
+    const TestUser user = ::geteuid() == 0 ? Nobody() : CurrentUser();  // root reads anything
+    const std::string folder = m_dir.path().toStdString();
+    const std::string file = Path().toStdString();
+    ASSERT_EQ(::chmod(file.c_str(), 0200), 0);
+    ASSERT_EQ(::chown(file.c_str(), user.uid, user.gid), 0);
+    ASSERT_EQ(::chown(folder.c_str(), user.uid, user.gid), 0);
+    EXPECT_EQ(RunAs(user, [&] { return writeKey() ? std::string("written") : std::string(); }), "");
+#endif
+    EXPECT_EQ(ReadRaw(), original);
 }
 
 }  // namespace
