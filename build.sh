@@ -90,8 +90,8 @@ sanitizer_tests() {
   )
 }
 
-# The half that links no Qt (model/, the record parser, the store file and
-# data, the standard-library part of support/) built as 64-bit Windows
+# The half that links no Qt (base/, model/, the record parser, the store
+# file and data) built as 64-bit Windows
 # programs with MinGW-w64, GoogleTest built from its sources with the same
 # compiler, and the test programs run under wine64 with a Windows
 # installation of their own in build-windows/wine (see the toolchain file).

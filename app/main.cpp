@@ -1,6 +1,6 @@
 #include "app/CKVZViewApp.h"
 #include "support/InterfaceFont.h"
-#include "support/Utf8Arguments.h"
+#include "base/Utf8Arguments.h"
 #include "support/QtJapaneseTexts.h"
 
 #include <QApplication>

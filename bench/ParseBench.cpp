@@ -27,7 +27,7 @@
 #include "intake/RecordParser.h"
 #include "model/CLogLines.h"
 #include "model/CMeasures.h"
-#include "support/CxTxtFile.h"
+#include "base/CxTxtFile.h"
 
 namespace {
 

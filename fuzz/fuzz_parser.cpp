@@ -3,7 +3,7 @@
 #include "intake/RecordLineReader.h"
 #include "intake/RecordParser.h"
 #include "model/CLogLines.h"
-#include "support/CxTxtFile.h"
+#include "base/CxTxtFile.h"
 
 #include <cstddef>
 #include <cstdint>

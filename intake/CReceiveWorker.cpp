@@ -6,9 +6,9 @@
 #include "model/AsciiText.h"
 #include "model/CMeasures.h"
 #include "model/Cp932.h"
-#include "support/CxException.h"
-#include "support/CxTxtFile.h"
-#include "support/Utf8Path.h"
+#include "base/CxException.h"
+#include "base/CxTxtFile.h"
+#include "base/Utf8Path.h"
 
 #include <QThread>
 

@@ -2,7 +2,7 @@
 
 #include "intake/CComoneterm.h"
 #include "intake/CPortMap.h"
-#include "support/SystemErrorText.h"
+#include "base/SystemErrorText.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "intake/CxComPort.h"
 
-#include "support/Utf8Path.h"
+#include "base/Utf8Path.h"
 
 #include <windows.h>
 

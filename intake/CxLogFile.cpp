@@ -2,7 +2,7 @@
 
 #include "model/CTimeEx.h"
 #include "model/IErrorReporter.h"
-#include "support/Utf8Path.h"
+#include "base/Utf8Path.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 #pragma once
 #include "model/ILogSink.h"
-#include "support/PrintfFormat.h"
+#include "base/PrintfFormat.h"
 
 #include <cstdint>
 #include <ctime>

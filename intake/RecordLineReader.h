@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "intake/RecordParser.h"
-#include "support/CxTxtFile.h"
+#include "base/CxTxtFile.h"
 
 // What the user is told of a file line too long to be a record, which is
 // skipped: its number and length, never its bytes.

@@ -2,7 +2,7 @@
 
 #include "model/CArchiveException.h"
 #include "model/Cp932.h"
-#include "support/OpenFileRetry.h"
+#include "base/OpenFileRetry.h"
 
 #include <algorithm>
 #include <bit>

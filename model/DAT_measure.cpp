@@ -3,8 +3,8 @@
 #include "model/CArchiveException.h"
 #include "model/FileBytes.h"
 #include "model/IErrorReporter.h"
-#include "support/OpenFileRetry.h"
-#include "support/Utf8Path.h"
+#include "base/OpenFileRetry.h"
+#include "base/Utf8Path.h"
 
 #include <algorithm>
 #include <bit>

@@ -3,9 +3,9 @@
 #include "model/CArchive.h"
 #include "model/CArchiveException.h"
 #include "model/IWaitIndicator.h"
-#include "support/OpenFileRetry.h"
-#include "support/SystemErrorText.h"
-#include "support/Utf8Path.h"
+#include "base/OpenFileRetry.h"
+#include "base/SystemErrorText.h"
+#include "base/Utf8Path.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,5 +1,5 @@
 #pragma once
-#include "support/PrintfFormat.h"
+#include "base/PrintfFormat.h"
 
 #include <string>
 #include <string_view>

@@ -4,7 +4,7 @@
 #include "model/Cp932.h"
 #include "model/FileBytes.h"
 #include "sheets/CSheetList.h"
-#include "support/Utf8Path.h"
+#include "base/Utf8Path.h"
 
 #include <filesystem>
 #include <stdexcept>

@@ -5,7 +5,7 @@
 #include "store/CStoreFile.h"
 #include "store/CStoreSource.h"
 #include "store/KVZHints.h"
-#include "support/Utf8Path.h"
+#include "base/Utf8Path.h"
 
 #include <algorithm>
 #include <filesystem>

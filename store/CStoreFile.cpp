@@ -6,7 +6,7 @@
 #include "model/FileBytes.h"
 #include "model/IErrorReporter.h"
 #include "store/CStoreSource.h"
-#include "support/Utf8Path.h"
+#include "base/Utf8Path.h"
 
 #include <cerrno>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "model/DAT_measure.h"
 #include "model/FileBytes.h"
 #include "model/IErrorReporter.h"
-#include "support/Utf8Path.h"
+#include "base/Utf8Path.h"
 
 #include <cerrno>
 #include <cstring>

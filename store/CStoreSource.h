@@ -6,7 +6,7 @@
 #include "model/CArchive.h"
 #include "model/CMeasure.h"
 #include "model/TTSharedSlot.h"
-#include "support/OpenFileRetry.h"
+#include "base/OpenFileRetry.h"
 
 // A store file kept open read-only for the run: the measurements its index
 // lists are read from it when first used, and a save copies their bytes from

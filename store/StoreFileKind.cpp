@@ -2,7 +2,7 @@
 
 #include "model/DAT_measure.h"
 #include "store/CStoreFile.h"
-#include "support/Utf8Path.h"
+#include "base/Utf8Path.h"
 
 #include <fstream>
 #include <string_view>

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <system_error>
 
-#include "support/Utf8Path.h"
+#include "base/Utf8Path.h"
 
 std::string FileFailureText(const std::string& command, const std::string& verb, const std::string& path,
                             const std::string& reason)

@@ -6,7 +6,7 @@
 #include "model/DAT_measure.h"
 #include "store/CStoreFile.h"
 #include "store/ImportName.h"
-#include "support/Utf8Path.h"
+#include "base/Utf8Path.h"
 #include "tools/Command.h"
 #include "tools/CommandArgs.h"
 #include "tools/CommandFiles.h"

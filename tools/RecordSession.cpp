@@ -5,7 +5,7 @@
 
 #include "intake/RecordLineReader.h"
 #include "intake/RecordParser.h"
-#include "support/CxTxtFile.h"
+#include "base/CxTxtFile.h"
 #include "tools/CommandFiles.h"
 
 bool ReadRecordSession(const std::string& command, const std::string& path, bool grouping, RecordSession& session,

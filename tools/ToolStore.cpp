@@ -8,8 +8,8 @@
 #include "model/CArchive.h"
 #include "model/FileBytes.h"
 #include "store/CStoreFile.h"
-#include "support/OpenFileRetry.h"
-#include "support/Utf8Path.h"
+#include "base/OpenFileRetry.h"
+#include "base/Utf8Path.h"
 #include "tools/CommandFiles.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "support/Utf8Arguments.h"
+#include "base/Utf8Arguments.h"
 #include "tools/StandardOutput.h"
 
 int main(int argc, char** argv)

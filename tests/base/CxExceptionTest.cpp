@@ -1,4 +1,4 @@
-#include "support/CxException.h"
+#include "base/CxException.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "support/CxTxtFile.h"
-#include "support/Utf8Path.h"
+#include "base/CxTxtFile.h"
+#include "base/Utf8Path.h"
 
 #include <gtest/gtest.h>
 

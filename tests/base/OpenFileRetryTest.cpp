@@ -1,4 +1,4 @@
-#include "support/OpenFileRetry.h"
+#include "base/OpenFileRetry.h"
 
 #include "tests/common/TestFiles.h"
 

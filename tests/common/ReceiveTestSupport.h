@@ -2,7 +2,7 @@
 // Shared pieces of the receive tests: the sample recorder memory, a
 // listener that collects what a session posts, and a scratch folder.
 #include "intake/IReceiveListener.h"
-#include "support/Utf8Path.h"
+#include "base/Utf8Path.h"
 
 #include <chrono>
 #include <condition_variable>

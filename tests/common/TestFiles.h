@@ -1,7 +1,7 @@
 #pragma once
 // Test folders, and whole-file bytes for tests that compare or damage files
 // on disk, named by a path or by UTF-8 text as the program keeps paths.
-#include "support/Utf8Path.h"
+#include "base/Utf8Path.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "intake/CReceiveWorker.h"
 #include "intake/CxComPort.h"
 #include "model/CMeasures.h"
-#include "support/OpenFileRetry.h"
+#include "base/OpenFileRetry.h"
 #include "tests/common/PtyRecorder.h"
 #include "tests/common/ReceiveTestSupport.h"
 

@@ -6,10 +6,8 @@ import pathlib
 import re
 import sys
 
-# The standard-library half of support/ sits at the bottom, under model/.
-SUPPORT_BASE = {"CxException", "CxTxtFile", "OpenFileRetry", "PrintfFormat", "SystemErrorText", "Utf8Arguments", "Utf8Path"}
 RANKS = {
-    "support-base": 0,
+    "base": 0,
     "model": 1,
     "intake": 2, "store": 2, "support": 2,
     "dialogs": 3, "settings": 3, "views": 3,
@@ -26,8 +24,6 @@ def layer_of(relative):
     parts = pathlib.PurePosixPath(relative).parts
     if len(parts) < 2 or parts[0] not in RANKS:
         return None
-    if parts[0] == "support" and pathlib.PurePosixPath(parts[-1]).stem in SUPPORT_BASE:
-        return "support-base"
     return parts[0]
 
 

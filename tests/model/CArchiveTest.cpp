@@ -12,7 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "support/OpenFileRetry.h"
+#include "base/OpenFileRetry.h"
 
 TEST(CArchive, NumbersAreLittleEndian)
 {

@@ -5,7 +5,7 @@
 #include "model/CArchive.h"
 #include "model/CArchiveException.h"
 #include "model/IWaitIndicator.h"
-#include "support/OpenFileRetry.h"
+#include "base/OpenFileRetry.h"
 #include "tests/common/TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "model/CArchive.h"
 #include "model/DAT_measure.h"
-#include "support/OpenFileRetry.h"
+#include "base/OpenFileRetry.h"
 #include "tests/model/ReporterSpy.h"
 #include "tests/model/SampleMeasures.h"
 

@@ -1,6 +1,6 @@
-#include "support/Utf8Arguments.h"
+#include "base/Utf8Arguments.h"
 
-#include "support/Utf8Path.h"
+#include "base/Utf8Path.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,6 +1,6 @@
-#include "support/OpenFileRetry.h"
+#include "base/OpenFileRetry.h"
 
-#include "support/Utf8Path.h"
+#include "base/Utf8Path.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "support/Utf8Path.h"
+#include "base/Utf8Path.h"
 
 std::filesystem::path PathFromUtf8(std::string_view utf8)
 {

@@ -1,6 +1,6 @@
-#include "support/CxTxtFile.h"
+#include "base/CxTxtFile.h"
 
-#include "support/Utf8Path.h"
+#include "base/Utf8Path.h"
 
 #include <cerrno>
 #include <filesystem>

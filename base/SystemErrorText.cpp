@@ -1,4 +1,4 @@
-#include "support/SystemErrorText.h"
+#include "base/SystemErrorText.h"
 
 #include <system_error>
 

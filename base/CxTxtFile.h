@@ -1,5 +1,5 @@
 #pragma once
-#include "support/OpenFileRetry.h"
+#include "base/OpenFileRetry.h"
 
 #include <cstddef>
 #include <string>
