@@ -1,6 +1,7 @@
 #include "app/CProfileFile.h"
 
-#include "support/CxSaveFile.h"
+#include "model/CArchive.h"
+#include "model/FileBytes.h"
 
 #include <QFile>
 #include <QStringList>
@@ -106,16 +107,21 @@ QString Unquoted(QString value)
     return value;
 }
 
+// Through the one writer of every file here: on Windows it also waits for a
+// reader that has the file open (another program, or a second look of the
+// user's), where a plain rename would fail and lose the setting.
 bool WriteLines(const QString& path, const ProfileLines& profile)
 {
-    CxSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     QString text = profile.lines.join(profile.eol);
     if (profile.endsWithEol && !profile.lines.isEmpty())
         text += profile.eol;
-    file.write(text.toUtf8());
-    return file.commit();
+    const QByteArray bytes = text.toUtf8();
+    try {
+        WriteFileAtomically(path.toStdString(), [&](CArchive& ar) { ar.WriteBytes(bytes.constData(), bytes.size()); });
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace

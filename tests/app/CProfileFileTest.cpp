@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
 namespace {
 
 class ProfileFileTest : public ::testing::Test {
@@ -105,6 +110,24 @@ TEST(ProfileLeadingInt, ReadsLeadingDigitsLikeThePlatform)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CProfileFile::LeadingInt(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
+// Another program that has the profile open for reading (an editor, a
+// virus scanner) only delays a write: on Windows a file open without delete
+// sharing cannot be renamed over, and a write that gave up there lost the
+// setting.
+TEST_F(ProfileFileTest, AWriteWaitsForAReaderOfTheFile)
+{
+    WriteRaw("[a]\nb=1\n");
+    auto reader = std::make_unique<QFile>(Path());
+    ASSERT_TRUE(reader->open(QIODevice::ReadOnly));
+    std::future<bool> written = std::async(std::launch::async, [this] {
+        return CProfileFile(Path()).WriteString(QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("2"));
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    reader.reset();
+    EXPECT_TRUE(written.get());
+    EXPECT_EQ(ReadRaw(), QByteArray("[a]\nb=1\nc=2\n"));
 }
 
 // A profile that is there but cannot be read is left as it is: a write must
