@@ -1,22 +1,29 @@
 #include "app/CProfileFile.h"
 
+#include "base/OpenFileRetry.h"
 #include "model/CArchive.h"
 #include "model/FileBytes.h"
 
-#include <QFile>
 #include <QStringList>
-#include <QThread>
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <utility>
 
+#include <fcntl.h>
+
 namespace {
 
+// How long a write waits to read a profile it cannot open: on Windows
+// another program (a virus scanner, an editor saving) may hold it without
+// sharing for a moment; elsewhere a refusal is the file's permissions, and
+// lasts.
 #ifdef Q_OS_WIN
-constexpr int kWriteReadTries = 20;
+constexpr std::chrono::milliseconds kWriteReadWait{2000};
 #else
-constexpr int kWriteReadTries = 1;  // a refusal here is the file's permissions, and lasts
+constexpr std::chrono::milliseconds kWriteReadWait{0};
 #endif
 
 struct ProfileLines {
@@ -26,23 +33,23 @@ struct ProfileLines {
 };
 
 // The lines of the profile; an absent or empty file has none. nullopt when
-// the file is there but cannot be read: a write must then not replace it with
-// a file of its one key. tries > 1 opens again every 100 ms: on Windows a
-// file that another program has open without sharing (a virus scanner, an
-// editor saving) is refused only for a moment.
-std::optional<ProfileLines> ReadLines(const QString& path, int tries = 1)
+// the file is there but cannot be read within wait: a write must then not
+// replace it with a file of its one key.
+std::optional<ProfileLines> ReadLines(const QString& path, std::chrono::milliseconds wait = {})
 {
-    QFile file(path);
-    for (int attempt = 1; !file.open(QIODevice::ReadOnly); ++attempt) {
-        if (!file.exists())
-            return ProfileLines{};
-        if (attempt >= tries)
-            return std::nullopt;
-        QThread::msleep(100);
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    CxFileHandle file;
+    const int opened = OpenFileRetry(path.toStdString(), file, O_RDONLY, ShareMode::denyWrite, wait);
+    if (opened == -1 || opened == -2)
+        return ProfileLines{};
+    if (opened != 0)
         return std::nullopt;
+    QByteArray bytes;
+    char buffer[4096];
+    for (std::ptrdiff_t n; (n = file.Read(buffer, sizeof buffer)) != 0;) {
+        if (n < 0)
+            return std::nullopt;
+        bytes.append(buffer, static_cast<qsizetype>(n));
+    }
     ProfileLines result;
     const QString text = QString::fromUtf8(bytes);
     if (text.isEmpty())
@@ -167,7 +174,7 @@ int CProfileFile::LeadingInt(const QString& text)
 
 bool CProfileFile::WriteString(const QString& section, const QString& key, const QString& value) const
 {
-    std::optional<ProfileLines> read = ReadLines(m_path, kWriteReadTries);
+    std::optional<ProfileLines> read = ReadLines(m_path, kWriteReadWait);
     if (!read)
         return false;
     ProfileLines& profile = *read;
