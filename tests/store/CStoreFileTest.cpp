@@ -293,7 +293,6 @@ TEST_F(StoreFileTest, FailedSaveLeavesTheOldStore)
     EXPECT_EQ(spy.entries.size(), 1u);
 }
 
-
 TEST_F(StoreFileTest, JapaneseNamesRoundTrip)
 {
     // Folder and file named in Japanese (UTF-16 names on Windows).
